@@ -1,0 +1,13 @@
+# Every backend is a Debian package (scripts/deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(fmt REQUIRED)
+find_package(Threads REQUIRED)
+if(VOXBURG_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(VOXBURG_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

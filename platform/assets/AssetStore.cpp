@@ -1,0 +1,68 @@
+#include "assets/AssetStore.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "log/Log.h"
+
+namespace vb {
+namespace fs = std::filesystem;
+
+AssetStore::AssetStore() {
+    if (const char* env = std::getenv("VOXBURG_ASSETS"); env && *env) m_root = env;
+    else m_root = VOXBURG_DEFAULT_ASSET_DIR;
+}
+
+bool IsSafeAssetPath(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos || p.find('\0') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        const size_t slash = p.find('/', start);
+        const std::string_view seg = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+fs::path AssetStore::Resolve(std::string_view assetPath) const {
+    if (!IsSafeAssetPath(assetPath)) return {};
+    const fs::path exact = m_root / fs::path(assetPath);
+    std::error_code ec;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    // Without an extension: the first file of that stem in the folder, in name order.
+    const fs::path dir = exact.parent_path();
+    const std::string stem = exact.filename().string();
+    if (!fs::is_directory(dir, ec)) return {};
+    std::vector<fs::path> matches;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec) && e.path().stem() == stem) matches.push_back(e.path());
+    if (matches.empty()) return {};
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+std::vector<uint8_t> AssetStore::Read(std::string_view assetPath) const {
+    const fs::path file = Resolve(assetPath);
+    if (file.empty()) {
+        LogError("assets", "missing asset '{}' (under {})", assetPath, m_root.string());
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        LogError("assets", "cannot read asset '{}' ({})", assetPath, file.string());
+        return {};
+    }
+    return bytes;
+}
+
+std::string AssetStore::ReadText(std::string_view assetPath) const {
+    const auto bytes = Read(assetPath);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace vb

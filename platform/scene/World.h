@@ -1,0 +1,158 @@
+#pragma once
+// One running game: its scene, clock, scheduler, random source and class-wide services. Creating a World
+// makes it the current one; game singletons and services reach the current World, so every new World (as
+// every test makes) starts them fresh.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "random/Random.h"
+#include "scene/SceneObject.h"
+#include "time/Clock.h"
+#include "time/Scheduler.h"
+
+namespace vb {
+
+// A piece of the engine that takes part in the frame (physics, navigation, input, rendering).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void OnInput() {}
+    virtual void OnFixedStep(float /*dt*/) {}
+    virtual void OnUpdate() {}  // after the components' Update
+    virtual void OnLateUpdate() {}
+    virtual void OnRender() {}
+    virtual void OnEndOfFrame() {}
+};
+
+// Base of services owned by a World (created on first use, destroyed with the World in reverse order).
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+struct WorldOptions {
+    uint64_t seed = 1;
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    Clock& Time() { return m_clock; }
+    const Clock& Time() const { return m_clock; }
+    Scheduler& Sequences() { return m_scheduler; }
+    Random& Rand() { return m_random; }
+
+    // The invisible root whose children are the scene's top-level objects.
+    SceneObject& Root() { return *m_root; }
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Objects built here stay inactive (no hooks run) until moved under an active parent.
+    SceneObject& Staging() { return *m_staging; }
+
+    // Destruction happens at the end of the frame; the object is gone from then on.
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // Destroys everything marked so far (the end-of-frame step; also for tools and tests).
+    void FlushDestroyed();
+
+    SceneObject* Find(std::string_view path) const;  // "a/b/c" from the root
+    SceneObject* FindWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag) const;
+    template <typename T>
+    T* FindObjectOfType() const {
+        return m_root->GetComponentInChildren<T>();
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& c : m_root->Children()) c->GetComponentsInChildren(out, includeInactive);
+        return out;
+    }
+
+    // Class-wide state of the running game, created on first use.
+    template <typename T>
+    T& Service() {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        if (it != m_services.end()) return static_cast<T&>(*it->second);
+        auto s = std::make_unique<T>();
+        T& ref = *s;
+        m_services.emplace(std::type_index(typeid(T)), s.get());
+        m_serviceOrder.push_back(std::move(s));
+        return ref;
+    }
+    template <typename T>
+    T* FindService() const {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <typename T>
+    void InstallService(std::unique_ptr<T> s) {
+        m_services[std::type_index(typeid(T))] = s.get();
+        m_serviceOrder.push_back(std::move(s));
+    }
+
+    // Singletons that are components register themselves here (Game.Instance and the like).
+    template <typename T>
+    void SetInstance(T* instance) {
+        m_instances[std::type_index(typeid(T))] = instance;
+    }
+    template <typename T>
+    T* GetInstance() const {
+        auto it = m_instances.find(std::type_index(typeid(T)));
+        return it == m_instances.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <typename T>
+    void ClearInstance(const T* instance) {
+        auto it = m_instances.find(std::type_index(typeid(T)));
+        if (it != m_instances.end() && it->second == instance) m_instances.erase(it);
+    }
+
+    void AddSystem(WorldSystem* system) { m_systems.push_back(system); }
+    void RemoveSystem(WorldSystem* system);
+
+    // One frame of `dt` seconds of unscaled time.
+    void Frame(float dt);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    void Activated(SceneObject& o);
+    void Deactivated(SceneObject& o);
+    void GoLive(Component& c);
+    void LeaveLive(Component& c);
+    void RunStarts();
+    void RunUpdates(bool late);
+    void DestroyNow(SceneObject* o);
+    void CallDestroyed(SceneObject& o);
+    SequenceClock MakeSequenceClock() const;
+
+    Clock m_clock;
+    Scheduler m_scheduler;
+    Random m_random;
+    std::unique_ptr<SceneObject> m_root;
+    std::unique_ptr<SceneObject> m_staging;
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_lateUpdaters;
+    std::vector<std::pair<Component*, std::weak_ptr<const int>>> m_pendingStart;
+    std::vector<Ref<SceneObject>> m_destroyObjects;
+    std::vector<Ref<Component>> m_destroyComponents;
+    std::vector<WorldSystem*> m_systems;
+    std::unordered_map<std::type_index, WorldService*> m_services;
+    std::vector<std::unique_ptr<WorldService>> m_serviceOrder;
+    std::unordered_map<std::type_index, void*> m_instances;
+    World* m_previous = nullptr;
+    bool m_tearingDown = false;
+};
+
+}  // namespace vb
