@@ -55,6 +55,13 @@ struct Bounds {
     void Encapsulate(const Bounds& b);
 };
 
+// A half line: origin and (normalised) direction.
+struct Ray {
+    Vec3 origin{0};
+    Vec3 direction{0, 0, 1};
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Rotation from Euler angles in degrees, applied z, then x, then y (yaw last), as editors show them.
 Quat EulerDegrees(const Vec3& degrees);
 Vec3 ToEulerDegrees(const Quat& q);
