@@ -142,7 +142,14 @@ std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const 
     return out;
 }
 
-void World::RemoveSystem(WorldSystem* system) { std::erase(m_systems, system); }
+// Systems may come and go during a frame: removal leaves a hole that the end of the frame closes.
+void World::RemoveSystem(WorldSystem* system) { std::replace(m_systems.begin(), m_systems.end(), system, static_cast<WorldSystem*>(nullptr)); }
+
+template <typename F>
+void World::EachSystem(F&& f) {
+    for (size_t i = 0; i < m_systems.size(); ++i)
+        if (WorldSystem* s = m_systems[i]) f(*s);
+}
 
 void World::Activated(SceneObject& o) {
     for (size_t i = 0; i < o.m_components.size() && o.m_activeInHierarchy; ++i) {
@@ -225,26 +232,27 @@ void World::Frame(float dt) {
     m_clock.BeginFrame(dt);
     Scheduler::SetClock(MakeSequenceClock());
     // 1. Input events of the platform.
-    for (auto* s : m_systems) s->OnInput();
+    EachSystem([](WorldSystem& s) { s.OnInput(); });
     // 2. Fixed physics steps; contacts are dispatched after each step.
     for (int steps = m_clock.TakeFixedSteps(); steps > 0; --steps)
-        for (auto* s : m_systems) s->OnFixedStep(m_clock.fixedDeltaTime());
+        EachSystem([this](WorldSystem& s) { s.OnFixedStep(m_clock.fixedDeltaTime()); });
     // 3. Start of components that went live, then Update, then the systems that follow it (navigation).
     RunStarts();
     RunUpdates(false);
-    for (auto* s : m_systems) s->OnUpdate();
+    EachSystem([](WorldSystem& s) { s.OnUpdate(); });
     // 4. Timed sequences waiting for the next frame or for a time.
     m_scheduler.ResumeTimed(MakeSequenceClock());
     // 5. Named delayed and repeating calls.
     m_scheduler.RunInvokes(MakeSequenceClock());
     // 6. Late update.
     RunUpdates(true);
-    for (auto* s : m_systems) s->OnLateUpdate();
+    EachSystem([](WorldSystem& s) { s.OnLateUpdate(); });
     // 7. Render.
-    for (auto* s : m_systems) s->OnRender();
+    EachSystem([](WorldSystem& s) { s.OnRender(); });
     // 8. Sequences waiting for the end of the frame.
     m_scheduler.ResumeEndOfFrame(MakeSequenceClock());
-    for (auto* s : m_systems) s->OnEndOfFrame();
+    EachSystem([](WorldSystem& s) { s.OnEndOfFrame(); });
+    std::erase(m_systems, nullptr);
     // 9. Destruction of what was marked during the frame.
     FlushDestroyed();
 }

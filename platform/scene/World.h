@@ -118,6 +118,7 @@ public:
         if (it != m_instances.end() && it->second == instance) m_instances.erase(it);
     }
 
+    // Safe during a frame: a system added now takes part from its next step on.
     void AddSystem(WorldSystem* system) { m_systems.push_back(system); }
     void RemoveSystem(WorldSystem* system);
 
@@ -136,6 +137,8 @@ private:
     void DestroyNow(SceneObject* o);
     void CallDestroyed(SceneObject& o);
     SequenceClock MakeSequenceClock() const;
+    template <typename F>
+    void EachSystem(F&& f);
 
     Clock m_clock;
     Scheduler m_scheduler;
