@@ -68,14 +68,20 @@ std::string RefText(const SceneObject* target, const RefWriteMode& mode) {
     if (mode.copyRoot) {
         if (target == mode.copyRoot) return "#.";
         if (target->IsChildOf(mode.copyRoot)) {
-            std::string path;
+            // Child positions from the copied root down, written as "~N" segments.
+            std::vector<size_t> indices;
             for (const SceneObject* o = target; o != mode.copyRoot; o = o->Parent()) {
                 const SceneObject* p = o->Parent();
                 size_t index = 0;
                 while (p->Child(index) != o) ++index;
-                path = "/~" + std::to_string(index) + path;
+                indices.push_back(index);
             }
-            return "#." + path;
+            std::string path = "#.";
+            for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
+                path.append("/~");
+                path.append(std::to_string(*it));
+            }
+            return path;
         }
         if (mode.pointers) {
             mode.pointers->push_back(const_cast<SceneObject*>(target));
