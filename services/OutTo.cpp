@@ -1,4 +1,4 @@
-#include "OutTo.h"
+#include "services/OutTo.h"
 
 #include <algorithm>
 

@@ -12,11 +12,10 @@
 
 #include "scene/Component.h"
 #include "scene/Ref.h"
+#include "scene/SceneObject.h"
+#include "ui/Text.h"
 
 namespace vb {
-
-class SceneObject;
-class Text;
 
 class OutTo : public Component {
 public:

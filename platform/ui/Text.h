@@ -1,25 +1,56 @@
 #pragma once
-// A text label.
+// A text label: the text, its colour, size and alignment, and the font asset it is drawn with. A font that
+// is missing falls back to the renderer's built-in font (FontPath() empty) with a log line.
 #include <string>
 
-#include "scene/Component.h"
+#include "scenefile/Fields.h"
+#include "ui/Graphic.h"
 
 namespace vb {
 
-class Text : public Component {
+// Where the text sits in its rectangle.
+enum class TextAlignment {
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+inline constexpr int kDefaultFontSize = 40;  // pixels at the reference resolution
+
+class Text : public Graphic {
 public:
     static constexpr const char* kTypeName = "Text";
 
     const std::string& GetText() const { return m_text; }
     void SetText(std::string text) { m_text = std::move(text); }
+    int FontSize() const { return m_fontSize; }
+    void SetFontSize(int size) { m_fontSize = size; }
+    TextAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TextAlignment a) { m_alignment = a; }
+    const std::string& FontPath() const { return m_font.path; }
+
+    void OnCreated() override;
 
     template <typename V>
     void Visit(V& v) {
+        VisitGraphic(v);
         v.Field("m_text", m_text);
+        v.Field("m_font", m_font);
+        v.Field("m_fontSize", m_fontSize);
+        v.Field("m_alignment", m_alignment);
     }
 
 private:
     std::string m_text;
+    AssetPath m_font;
+    int m_fontSize = kDefaultFontSize;
+    TextAlignment m_alignment = TextAlignment::UpperLeft;
 };
 
 }  // namespace vb

@@ -1,0 +1,12 @@
+#include "render/Screen.h"
+
+#include <algorithm>
+
+namespace vb {
+
+void Screen::SetSize(int width, int height) {
+    m_width = std::max(width, 1);
+    m_height = std::max(height, 1);
+}
+
+}  // namespace vb

@@ -1,0 +1,47 @@
+#pragma once
+// Base of the controls a press goes to (buttons, toggles): the pressable ("interactable") flag and the
+// handlers authored in the scene, each a by-name message to an object ("#ui/hud", "onClickSettings").
+//
+// A press on a control that is not pressable is still taken by the interface (a greyed-out button in
+// front of a building does not tap the building) but does nothing.
+#include <string>
+#include <vector>
+
+#include "scene/Component.h"
+#include "scene/Ref.h"
+
+namespace vb {
+
+class SceneObject;
+
+// One handler authored in the scene: the message `m_method` sent to `m_target`.
+struct UiCall {
+    Ref<SceneObject> m_target;
+    std::string m_method;
+
+    template <typename V>
+    void Visit(V& v) {
+        v.Field("m_target", m_target);
+        v.Field("m_method", m_method);
+    }
+};
+
+class Selectable : public Component {
+public:
+    bool Interactable() const { return m_interactable; }
+    void SetInteractable(bool on) { m_interactable = on; }
+    // Pressable now: own flag, active and enabled, and no group above forbids it.
+    bool IsInteractable() const;
+
+    // A press by the player (the interface input calls it on release over the control; tests and the
+    // bot may call it too). Does nothing and returns false when not pressable.
+    bool Click();
+
+protected:
+    virtual void OnClick() = 0;
+    void RunCalls(const std::vector<UiCall>& calls);
+
+    bool m_interactable = true;
+};
+
+}  // namespace vb
