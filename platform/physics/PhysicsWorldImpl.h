@@ -1,0 +1,129 @@
+#pragma once
+// Inside the physics world: one Bullet collision object per collider, kept in step with its object.
+// Only the physics sources include this (and Bullet).
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "physics/Collider.h"
+#include "physics/ContactTracker.h"
+#include "physics/PhysicsPose.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/Rigidbody.h"
+
+namespace vb {
+
+// What a collider is to Bullet. Static colliders have no body on their object (scenery, or moved by a
+// script); kinematic ones have a kinematic body (or follow a dynamic body they do not simulate); a dynamic
+// one simulates its object's dynamic body.
+enum class BodyRole : uint8_t { Static, Kinematic, Dynamic };
+
+struct BuiltShape {
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    Vec3 halfExtents{0};
+    bool trigger = false;
+    BodyRole role = BodyRole::Static;
+    float mass = 0;  // dynamic only
+    friend bool operator==(const BuiltShape&, const BuiltShape&) = default;
+};
+
+struct ColliderEntry {
+    Collider* collider = nullptr;
+    SceneObject* object = nullptr;
+    uint32_t id = 0;
+    size_t slot = 0;            // index in Impl::entries
+    Rigidbody* body = nullptr;  // the live body of the object, if any
+    bool driver = false;        // the collider a dynamic body simulates with
+
+    BuiltShape built;
+    bool inWorld = false;
+    std::string problem;      // the problem last logged, so each is logged once
+    std::string bodyProblem;  // the same for the body's values
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for a dynamic role
+
+    // What a dynamic body last wrote to its object and read of its motion, to see what a script changed.
+    Vec3 writtenLocalPosition{0};
+    Quat writtenLocalRotation = kQuatIdentity;
+    Vec3 readVelocity{0};
+    Vec3 readAngularVelocity{0};
+    bool gravityOn = true;
+
+    bool HasBody() const { return built.role != BodyRole::Static; }
+    btRigidBody* Dynamic() const {
+        return inWorld && built.role == BodyRole::Dynamic ? static_cast<btRigidBody*>(bullet.get()) : nullptr;
+    }
+};
+
+// Decides which pairs Bullet looks at: the pairs that can report a contact, and dynamic bodies against
+// everything solid they can land on (including the ground).
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    ColliderEntry* Find(const Collider& c);
+    void Sync(ColliderEntry& e);  // pose, shape and role from the object; logs problems
+    void Rebuild(ColliderEntry& e, const BuiltShape& want, const PhysicsPose& pose);
+    void TakeOut(ColliderEntry& e);
+    // Which body and driver the object's colliders have; `leaving` is a body on its way out.
+    void RefreshObject(SceneObject& object, const Rigidbody* leaving);
+    void PushBodyValues(ColliderEntry& e);  // velocities, gravity and force into a dynamic body
+    void PullBodyValues(ColliderEntry& e);  // its pose and velocities back out
+    void SyncAll();
+    void SyncPending();  // the colliders added since the last sync
+    void GatherContacts();
+    const btVector3* CollidersBox();  // min and max around every collider in the world, or null if none
+
+    // Bullet, in the order it needs to be built and torn down.
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld bullet{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter pairFilter;
+    // The ground is a wide flat box with its top at y = 0: boxes settle on it as steadily as on a box
+    // (Bullet's plane shape lets a box that lands with some penetration tip over).
+    static constexpr float kGroundHalfWidth = 10000;  // units from the origin along x and z
+    static constexpr float kGroundHalfDepth = 10;     // units below y = 0
+    btBoxShape groundShape{btVector3(kGroundHalfWidth, kGroundHalfDepth, kGroundHalfWidth)};
+    btCollisionObject ground;
+
+    std::vector<std::unique_ptr<ColliderEntry>> entries;
+    std::unordered_map<uint32_t, ColliderEntry*> byId;
+    std::unordered_map<const SceneObject*, std::vector<ColliderEntry*>> byObject;
+    std::vector<Rigidbody*> bodies;
+    ContactTracker contacts;
+    std::vector<ContactPair> touching;
+    std::vector<uint32_t> pending;
+    uint32_t nextId = 1;
+    uint64_t syncedFrame = ~uint64_t{0};
+    bool boundsValid = false;
+    btVector3 bounds[2];
+    Vec3 gravity{0, -9.81f, 0};
+};
+
+inline btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+}  // namespace vb
