@@ -85,10 +85,14 @@ std::string RefText(const SceneObject* target, const RefWriteMode& mode) {
         }
         if (mode.pointers) {
             mode.pointers->push_back(const_cast<SceneObject*>(target));
-            return "#&" + std::to_string(mode.pointers->size() - 1);
+            std::string token = "#&";
+            token.append(std::to_string(mode.pointers->size() - 1));
+            return token;
         }
     }
-    return "#" + target->Path();
+    std::string path = "#";
+    path.append(target->Path());
+    return path;
 }
 
 }  // namespace vb
