@@ -27,8 +27,8 @@ struct Journal : Component {
 struct Quiet : Component {};
 
 TEST(Scene, LifecycleRunsInOrderAndStopsWithDeactivation) {
+    std::vector<std::string> log;  // outlives the world, whose teardown still reports
     World w;
-    std::vector<std::string> log;
     SceneObject& o = w.CreateObject("o");
     o.SetActive(false);
     auto& j = o.AddComponent<Journal>();
@@ -51,8 +51,8 @@ TEST(Scene, LifecycleRunsInOrderAndStopsWithDeactivation) {
 }
 
 TEST(Scene, InactiveParentHoldsBackChildren) {
+    std::vector<std::string> log;  // outlives the world, whose teardown still reports
     World w;
-    std::vector<std::string> log;
     SceneObject& parent = w.CreateObject("p");
     parent.SetActive(false);
     SceneObject& child = w.CreateObject("c", &parent);
