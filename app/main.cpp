@@ -1,11 +1,16 @@
-#include <cstdio>
+#include <exception>
 
+#include "HeadlessRunner.h"
 #include "log/Log.h"
-#include "scene/World.h"
 
-int main() {
-    vb::World world;
-    for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60.0f);
-    vb::LogInfo("app", "ran {} frames", world.Time().frameCount());
-    return 0;
+int main(int argc, char** argv) {
+    vb::RunOptions options;
+    if (auto exitCode = vb::ParseCommandLine(argc, argv, options)) return *exitCode;
+    if (!options.headless) vb::LogInfo("app", "no window yet: running headless");
+    try {
+        return vb::HeadlessRunner(std::move(options)).Run();
+    } catch (const std::exception& e) {
+        vb::LogError("app", "stopped by an unexpected error: {}", e.what());
+        return 70;
+    }
 }

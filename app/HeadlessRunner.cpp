@@ -1,0 +1,115 @@
+#include "HeadlessRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <thread>
+
+#include "game/DateTime.h"
+#include "game/RemoteSettings.h"
+#include "game/Stats.h"
+#include "game/TimeAntiCheat.h"
+#include "game/TimerCall.h"
+#include "log/Log.h"
+#include "prefs/PrefStore.h"
+#include "prefs/SaveFolder.h"
+#include "scene/World.h"
+#include "scenefile/SceneFile.h"
+#include "services/Analytics.h"
+
+namespace vb {
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+extern "C" void OnStopSignal(int) {
+    g_stopRequested = 1;
+}
+
+// Installs the stop handlers for the length of a run and puts the previous ones back afterwards.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopRequested = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &m_oldInt);
+        sigaction(SIGTERM, &sa, &m_oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+
+}  // namespace
+
+void HeadlessRunner::RequestStop() {
+    g_stopRequested = 1;
+}
+
+int HeadlessRunner::Run() {
+    StopSignals signals;
+    World world(WorldOptions{m_options.seed});
+
+    const auto folder = ResolveSaveFolder(m_options.saveDir);
+    PrefStore& store = PrefStore::Instance();
+    const bool onDisk = store.Open(folder);
+
+    const DateTime wallStart = SystemLocalNow();
+    TimeAntiCheat::Instance().SetDeviceClock(
+        [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
+
+    RegisterGameComponents();
+    RegisterServicesComponents();
+    Stats::Instance();
+
+    const bool defaultScene = m_options.sceneFile.empty();
+    const LoadResult loaded = defaultScene ? LoadSceneFile(world, kDefaultScene, /*fromAssets=*/true)
+                                           : LoadSceneFile(world, m_options.sceneFile);
+    if (!loaded.ok) {
+        fmt::print(stderr, "voxburg: the scene {} did not load:\n",
+                   defaultScene ? std::string(kDefaultScene) : m_options.sceneFile);
+        for (const std::string& e : loaded.errors) fmt::print(stderr, "  {}\n", e);
+        return kExitSceneFailed;
+    }
+    RemoteSettings::Instance().Fetch();
+
+    const auto wallClockStart = std::chrono::steady_clock::now();
+    const bool paced = !m_options.simulateSeconds;
+    const long long frames = paced ? -1 : std::llround(*m_options.simulateSeconds / kFrameSeconds);
+    const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(kFrameSeconds));
+    auto nextFrame = wallClockStart;
+    long long frame = 0;
+    for (; (paced || frame < frames) && !g_stopRequested; ++frame) {
+        world.Frame(static_cast<float>(kFrameSeconds));
+        if (paced) {
+            nextFrame += frameLength;
+            std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallClockStart).count();
+
+    // The trusted time of the end of the run is what the next run continues from.
+    TimeAntiCheat::Instance().TimeNow();
+    const bool saved = store.Save();
+    fmt::print("voxburg: {} frames, {:.1f} s simulated in {:.2f} s; save {}\n", frame,
+               world.Time().unscaledTime(), wallSeconds,
+               onDisk ? (folder / PrefStore::kFileName).string() : "kept in memory only");
+    if (!onDisk || !saved) {
+        fmt::print(stderr, "voxburg: progress was not saved to disk (see the log)\n");
+        return kExitNotSaved;
+    }
+    return 0;
+}
+
+}  // namespace vb

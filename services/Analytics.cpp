@@ -1,0 +1,68 @@
+#include "services/Analytics.h"
+
+#include "log/Log.h"
+#include "scenefile/ComponentRegistry.h"
+#include "services/AnalyticsSdks.h"
+#include "services/CoreConfig.h"
+#include "services/FunnelAnalytics.h"
+
+namespace vb {
+namespace {
+
+struct AnalyticsState : WorldService {
+    bool _isInitialized = false;
+};
+
+std::string Describe(std::string_view name, const EventParams& params) {
+    std::string text(name);
+    for (const auto& [k, v] : params) text += " " + k + "=" + v.Text();
+    return text;
+}
+
+}  // namespace
+
+void Analytics::Initialize() {
+    AnalyticsState& state = World::Current().Service<AnalyticsState>();
+    AnalyticsSdks& sdks = AnalyticsSdks::Instance();
+    if (!state._isInitialized) {
+        state._isInitialized = true;
+        sdks.StartAnalyticsSdk(CoreConfig::AnalyticsKeyAndroid(), /*crashReporting=*/true, kSdkLogLevel);
+    }
+    sdks.InitAttribution(CoreConfig::AttributionKey(), CoreConfig::AppID_IOS());
+    sdks.StartAttributionTracking();
+}
+
+bool Analytics::IsInitialized() {
+    return World::Current().Service<AnalyticsState>()._isInitialized;
+}
+
+void Analytics::SendEvent(std::string_view eventName) {
+    LogDebug("analytics", "event {}", eventName);
+    AnalyticsSdks& sdks = AnalyticsSdks::Instance();
+    sdks.LogAnalyticsEvent(eventName, {});
+    sdks.SendEngineEvent(eventName, {});
+}
+
+void Analytics::SendEvent(std::string_view eventName, EventParams parameters) {
+    if (parameters.empty()) return SendEvent(eventName);
+    AddDayParam(parameters);
+    LogDebug("analytics", "event {}", Describe(eventName, parameters));
+    AnalyticsSdks& sdks = AnalyticsSdks::Instance();
+    sdks.LogAnalyticsEvent(eventName, ToStrStr(parameters));
+    sdks.SendEngineEvent(eventName, parameters);
+}
+
+EventTextParams Analytics::ToStrStr(const EventParams& parameters) {
+    EventTextParams out;
+    out.reserve(parameters.size());
+    for (const auto& [name, value] : parameters) out.emplace_back(name, value.Text());
+    return out;
+}
+
+void RegisterServicesComponents() {
+    ComponentRegistry& registry = ComponentRegistry::Instance();
+    registry.Register<Analytics>();
+    registry.Register<FunnelAnalytics>();
+}
+
+}  // namespace vb

@@ -1,0 +1,74 @@
+// A kill of the game at any moment loses at most the save in progress.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "SaveFixture.h"
+#include "prefs/PrefStore.h"
+
+namespace vb {
+namespace {
+using test::GameRun;
+using test::TempFolder;
+
+constexpr int kRounds = 5;
+constexpr const char* kKey = "counter";
+
+// The child saves 1, 2, 3... and reports each value on the pipe once its save returned.
+[[noreturn]] void WriteCounterForever(const std::filesystem::path& folder, int start, int reportFd) {
+    World world;
+    PrefStore& store = PrefStore::Instance();
+    if (!store.Open(folder)) _exit(2);
+    for (int v = start;; ++v) {
+        store.SetInt(kKey, v);
+        store.SetString("padding", std::string(static_cast<size_t>(v % 200), 'p'));
+        if (!store.Save()) _exit(3);
+        if (write(reportFd, &v, sizeof v) != sizeof v) _exit(4);
+    }
+}
+
+TEST(PrefDurabilityTest, KilledWriterLeavesTheLastSavedValueOrTheOneBefore) {
+    TempFolder dir;
+    std::mt19937 rng(std::random_device{}());
+    std::uniform_int_distribution<int> killAfterMs(1, 60);
+    int next = 1;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            WriteCounterForever(dir.Path(), next, fds[1]);
+        }
+        close(fds[1]);
+        // Wait for the first save, then kill at a random moment.
+        int reported = 0;
+        ASSERT_EQ(read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+        std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(rng)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
+        for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) reported = v;
+        close(fds[0]);
+
+        GameRun run(dir.Path());
+        PrefStore& store = PrefStore::Instance();
+        ASSERT_TRUE(store.IsOnDisk()) << "the save did not reopen";
+        const int stored = store.GetInt(kKey, -1);
+        // The last reported save is durable; the kill may also have hit after the next one committed.
+        EXPECT_TRUE(stored == reported || stored == reported + 1)
+            << "stored " << stored << ", reported " << reported;
+        next = stored + 1;
+    }
+}
+
+}  // namespace
+}  // namespace vb
