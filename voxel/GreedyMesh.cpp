@@ -54,17 +54,26 @@ void EmitQuad(MeshLists& m, const SweepAxes& s, int plane, int o0, int i0, int h
     m.indices.insert(m.indices.end(), {g, g + 1, g + 2, g, g + 2, g + 3});
 }
 
-// Merges one slice's mask (rows of `inner` cells) into rectangles, clearing it as it goes.
+// The first non-zero byte of p[from, to), or `to`; empty stretches are skipped eight bytes at a time.
+int NextSet(const uint8_t* p, int from, int to) {
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word) break;
+    }
+    for (; i < to; ++i)
+        if (p[i]) return i;
+    return to;
+}
+
+// Merges one slice's mask (rows of `cols` cells) into rectangles, clearing it as it goes.
 void MergeMask(MeshLists& m, std::vector<uint8_t>& mask, int rows, int cols, const SweepAxes& s, int plane,
                bool positive, const Vec3& origin, float voxSize) {
     for (int o = 0; o < rows; ++o) {
         uint8_t* row = mask.data() + static_cast<size_t>(o) * static_cast<size_t>(cols);
-        for (int i = 0; i < cols;) {
+        for (int i = NextSet(row, 0, cols); i < cols; i = NextSet(row, i, cols)) {
             const uint8_t c = row[i];
-            if (!c) {
-                ++i;
-                continue;
-            }
             int w = 1;
             while (i + w < cols && row[i + w] == c) ++w;
             int h = 1;
@@ -83,37 +92,57 @@ void MergeMask(MeshLists& m, std::vector<uint8_t>& mask, int rows, int cols, con
     }
 }
 
+// The cells seen as slices along one axis, each slice rows of contiguous cells.
+struct SliceView {
+    const uint8_t* cells;
+    int depth, rows, cols;
+    size_t depthStride, rowStride;
+};
+
+// Faces of one axis: for every slice, the masks of faces looking forward and backward, then merged.
+void SweepAxis(MeshLists& m, const SweepAxes& s, const SliceView& v, const Vec3& origin, float voxSize) {
+    const auto cols = static_cast<size_t>(v.cols);
+    std::vector<uint8_t> front(static_cast<size_t>(v.rows) * cols), back(front.size()), none(cols, 0);
+    for (int d = 0; d < v.depth; ++d) {
+        for (int o = 0; o < v.rows; ++o) {
+            const uint8_t* p =
+                v.cells + static_cast<size_t>(d) * v.depthStride + static_cast<size_t>(o) * v.rowStride;
+            const uint8_t* next = d + 1 < v.depth ? p + v.depthStride : none.data();
+            const uint8_t* prev = d > 0 ? p - v.depthStride : none.data();
+            uint8_t* f = front.data() + static_cast<size_t>(o) * cols;
+            uint8_t* b = back.data() + static_cast<size_t>(o) * cols;
+            // Branch-free so that it vectorises: a face shows where the neighbour is empty.
+            for (size_t i = 0; i < cols; ++i) {
+                f[i] = static_cast<uint8_t>(p[i] & -static_cast<int>(next[i] == 0));
+                b[i] = static_cast<uint8_t>(p[i] & -static_cast<int>(prev[i] == 0));
+            }
+        }
+        MergeMask(m, front, v.rows, v.cols, s, d + 1, true, origin, voxSize);
+        MergeMask(m, back, v.rows, v.cols, s, d, false, origin, voxSize);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> MeshHandler::CreateSolidMesh(const BrickGrid& grid, const Vec3Int& origin,
                                                    float voxSize) {
     MeshLists m;
     const Vec3Int e = grid.Extent();
-    const uint8_t* cells = grid.Cells().data();
-    const std::array<ptrdiff_t, 3> stride = {e.z, static_cast<ptrdiff_t>(e.x) * e.z, 1};
     const Vec3 from(origin);
     if (!grid.Empty()) {
-        for (const SweepAxes& s : kSweeps) {
-            const int depth = e[s.axis], rows = e[s.outer], cols = e[s.inner];
-            std::vector<uint8_t> front(static_cast<size_t>(rows) * static_cast<size_t>(cols));
-            std::vector<uint8_t> back(front.size());
-            for (int d = 0; d < depth; ++d) {
-                const bool hasNext = d + 1 < depth, hasPrev = d > 0;
-                for (int o = 0; o < rows; ++o) {
-                    const uint8_t* p = cells + d * stride[s.axis] + o * stride[s.outer];
-                    uint8_t* f = front.data() + static_cast<size_t>(o) * static_cast<size_t>(cols);
-                    uint8_t* b = back.data() + static_cast<size_t>(o) * static_cast<size_t>(cols);
-                    const ptrdiff_t step = stride[s.inner], up = stride[s.axis];
-                    for (int i = 0; i < cols; ++i, p += step) {
-                        const uint8_t c = *p;
-                        f[i] = c && !(hasNext && p[up]) ? c : 0;
-                        b[i] = c && !(hasPrev && p[-up]) ? c : 0;
-                    }
-                }
-                MergeMask(m, front, rows, cols, s, d + 1, true, from, voxSize);
-                MergeMask(m, back, rows, cols, s, d, false, from, voxSize);
+        const auto ex = static_cast<size_t>(e.x), ey = static_cast<size_t>(e.y),
+                   ez = static_cast<size_t>(e.z);
+        const uint8_t* cells = grid.Cells().data();
+        // x and y slices read the grid's own rows (along z); z slices read a copy laid out z, y, x.
+        std::vector<uint8_t> zyx(grid.CellCount());
+        for (size_t y = 0; y < ey; ++y)
+            for (size_t x = 0; x < ex; ++x) {
+                const uint8_t* row = cells + (y * ex + x) * ez;
+                for (size_t z = 0; z < ez; ++z) zyx[(z * ey + y) * ex + x] = row[z];
             }
-        }
+        SweepAxis(m, kSweeps[0], {cells, e.x, e.y, e.z, ez, ex * ez}, from, voxSize);
+        SweepAxis(m, kSweeps[1], {cells, e.y, e.x, e.z, ex * ez, ez}, from, voxSize);
+        SweepAxis(m, kSweeps[2], {zyx.data(), e.z, e.y, e.x, ey * ex, ex}, from, voxSize);
     }
     auto mesh = std::make_shared<Mesh>("solid");
     mesh->SetVertices(std::move(m.vertices));

@@ -150,33 +150,45 @@ std::optional<VoxGrid> FlattenVox(const VoxFile& file, VoxError& error) {
 
     size_t total = 0;
     for (const Placement& p : placements) total += file.models[static_cast<size_t>(p.model)].voxels.size();
-    grid.cells.reserve(total);
+    grid.cells.resize(total);
+    VoxCell* out = grid.cells.data();
     // Walking everything backwards and keeping the first voxel seen per cell lets the later one win.
     std::vector<uint64_t> seen(static_cast<size_t>((ex * ey * ez + 63) / 64), 0);
+    const auto uey = static_cast<uint32_t>(ey), uez = static_cast<uint32_t>(ez);
     for (auto p = placements.rbegin(); p != placements.rend(); ++p) {
-        int64_t base[3], sign[3];
+        int32_t base[3], sign[3];
         int col[3];
         for (size_t r = 0; r < 3; ++r) {
-            base[r] = p->base[r] - lo[r];
+            base[r] = static_cast<int32_t>(p->base[r] - lo[r]);
             sign[r] = p->xf.rot.sign[r];
             col[r] = p->xf.rot.column[r];
         }
+        const bool straight =
+            col[0] == 0 && col[1] == 1 && col[2] == 2 && sign[0] > 0 && sign[1] > 0 && sign[2] > 0;
         const std::vector<VoxVoxel>& voxels = file.models[static_cast<size_t>(p->model)].voxels;
         for (auto v = voxels.rbegin(); v != voxels.rend(); ++v) {
             if (v->color == 0) continue;
-            const int64_t local[3] = {v->x, v->y, v->z};
-            const int64_t fx = base[0] + sign[0] * local[col[0]];
-            const int64_t fy = base[1] + sign[1] * local[col[1]];
-            const int64_t fz = base[2] + sign[2] * local[col[2]];
-            const auto bit = static_cast<uint64_t>((fx * ey + fy) * ez + fz);
+            uint32_t fx, fy, fz;
+            if (straight) {
+                fx = static_cast<uint32_t>(base[0] + v->x);
+                fy = static_cast<uint32_t>(base[1] + v->y);
+                fz = static_cast<uint32_t>(base[2] + v->z);
+            } else {
+                const int32_t local[3] = {v->x, v->y, v->z};
+                fx = static_cast<uint32_t>(base[0] + sign[0] * local[col[0]]);
+                fy = static_cast<uint32_t>(base[1] + sign[1] * local[col[1]]);
+                fz = static_cast<uint32_t>(base[2] + sign[2] * local[col[2]]);
+            }
+            const uint64_t bit = (uint64_t{fx} * uey + fy) * uez + fz;
             uint64_t& word = seen[bit >> 6];
             const uint64_t mask = uint64_t{1} << (bit & 63);
             if (word & mask) continue;
             word |= mask;
-            grid.cells.push_back(
-                {static_cast<uint16_t>(fx), static_cast<uint16_t>(fz), static_cast<uint16_t>(fy), v->color});
+            *out++ = {static_cast<uint16_t>(fx), static_cast<uint16_t>(fz), static_cast<uint16_t>(fy),
+                      v->color};
         }
     }
+    grid.cells.resize(static_cast<size_t>(out - grid.cells.data()));
     return grid;
 }
 

@@ -3,8 +3,13 @@
 #include "VoxelTestWorld.h"
 #include "log/Log.h"
 #include "render/MeshFilter.h"
+#include "render/MeshRenderer.h"
+#include "render/RenderAssets.h"
 #include "scene/SceneObject.h"
+#include "scenefile/SceneFile.h"
+#include "voxel/MeshHandler.h"
 #include "voxel/VoxLoader.h"
+#include "voxel/VoxelComponents.h"
 
 namespace vb {
 namespace {
@@ -139,6 +144,37 @@ TEST_F(LoaderTest, TheFinishedFormIsMadeOnceAndClearRemovesIt) {
     EXPECT_FALSE(l.m_voxSolid);
     world.FlushDestroyed();
     EXPECT_EQ(l.Object().ChildCount(), 0u);
+}
+
+TEST_F(LoaderTest, ABakedMeshIsShownWhenTheGameHasOne) {
+    WriteModel("Vox/cube.vox", 1, 1, 1, {G(0, 0, 0)});
+    WriteAsset("Meshes/cube_vox_mesh.bin", {1});
+    auto baked = std::make_shared<Mesh>("baked");
+    baked->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    RenderAssets::Get().SetMeshLoader(
+        [&](std::string_view path) { return path == "Meshes/cube_vox_mesh" ? baked : nullptr; });
+    VoxLoader& l = MakeLoader("Vox/cube.vox");
+    SceneObject* solid = l.LoadSolid("Vox/cube.vox");
+    SceneObject* holder = solid->FindChild("Mesh");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->GetComponent<MeshFilter>()->GetMesh(), baked);
+    EXPECT_TRUE(holder->GetComponent<MeshRenderer>());
+    // Without an asset of that name there is no baked mesh, whatever the loader would answer.
+    EXPECT_FALSE(MeshHandler::LoadMesh("Vox/other.vox"));
+    EXPECT_FALSE(MeshHandler::LoadMesh(""));
+}
+
+TEST_F(LoaderTest, TheStoredBoxPlacesABuildingBeforeAnyVoxelIsLoaded) {
+    RegisterVoxelComponents();
+    const LoadResult r = LoadSceneText(world, R"({ "objects": [ { "name": "house", "components": [
+        { "type": "VoxLoader", "m_fileName": "Vox/house.vox", "m_voxSize": 1.0, "m_totalVoxels": 42,
+          "m_cacheMapSize": [4, 2, 6], "m_cacheMapOffset": [1, 3, 0] } ] } ] })",
+                                       "city.json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    const VoxLoader* l = world.Find("house")->GetComponent<VoxLoader>();
+    EXPECT_EQ(l->TotalVoxels(), 42);
+    EXPECT_EQ(l->m_posCore, Vec3(-2.5f, 3.5f, -2.5f));
+    EXPECT_FALSE(l->HasGrid());
 }
 
 }  // namespace
