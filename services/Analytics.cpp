@@ -13,12 +13,6 @@ struct AnalyticsState : WorldService {
     bool _isInitialized = false;
 };
 
-std::string Describe(std::string_view name, const EventParams& params) {
-    std::string text(name);
-    for (const auto& [k, v] : params) text += " " + k + "=" + v.Text();
-    return text;
-}
-
 }  // namespace
 
 void Analytics::Initialize() {
@@ -37,7 +31,6 @@ bool Analytics::IsInitialized() {
 }
 
 void Analytics::SendEvent(std::string_view eventName) {
-    LogDebug("analytics", "event {}", eventName);
     AnalyticsSdks& sdks = AnalyticsSdks::Instance();
     sdks.LogAnalyticsEvent(eventName, {});
     sdks.SendEngineEvent(eventName, {});
@@ -46,7 +39,6 @@ void Analytics::SendEvent(std::string_view eventName) {
 void Analytics::SendEvent(std::string_view eventName, EventParams parameters) {
     if (parameters.empty()) return SendEvent(eventName);
     AddDayParam(parameters);
-    LogDebug("analytics", "event {}", Describe(eventName, parameters));
     AnalyticsSdks& sdks = AnalyticsSdks::Instance();
     sdks.LogAnalyticsEvent(eventName, ToStrStr(parameters));
     sdks.SendEngineEvent(eventName, parameters);

@@ -53,19 +53,23 @@ fs::path AnalyticsSdks::EventFilePath() const {
     return folder.empty() ? fs::path() : folder / kEventFile;
 }
 
+// Opens the event file of the current save folder once; a folder that fails is reported once, not per event.
 bool AnalyticsSdks::EnsureFile() {
-    const fs::path path = EventFilePath();
-    if (path.empty()) {
-        if (!m_reportedNoFile)
-            LogInfo("analytics", "no save folder: analytics events are not written to a file");
-        m_reportedNoFile = true;
+    const fs::path& folder = PrefStore::Instance().Folder();
+    if (m_fileChecked && folder.native() == m_openFolder) return m_fd >= 0;
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+    m_fileChecked = true;
+    m_openFolder = folder.native();
+    if (folder.empty()) {
+        LogInfo("analytics", "no save folder: analytics events are not written to a file");
         return false;
     }
-    if (m_fd >= 0 && path == m_openPath) return true;
-    if (m_fd >= 0) ::close(m_fd);
-    m_openPath = path;
+    const fs::path path = folder / kEventFile;
     m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (m_fd < 0) LogError("analytics", "cannot open {}: {}", path.string(), std::strerror(errno));
+    if (m_fd < 0)
+        LogError("analytics", "cannot open {}: {}; events are not written", path.string(),
+                 std::strerror(errno));
     return m_fd >= 0;
 }
 
@@ -78,7 +82,7 @@ void AnalyticsSdks::Append(const std::string& line) {
         const ssize_t n = ::write(m_fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            LogError("analytics", "cannot append to {}: {}", m_openPath.string(), std::strerror(errno));
+            LogError("analytics", "cannot append to {}: {}", EventFilePath().string(), std::strerror(errno));
             return;
         }
         p += n;

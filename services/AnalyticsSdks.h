@@ -66,8 +66,8 @@ private:
     bool EnsureFile();
 
     int m_fd = -1;
-    std::filesystem::path m_openPath;
-    bool m_reportedNoFile = false;
+    std::string m_openFolder;  // the save folder the event file was opened in
+    bool m_fileChecked = false;
     int m_analyticsStarts = 0;
     int m_attributionStarts = 0;
     bool m_attributionReady = false;

@@ -31,7 +31,7 @@ void BM_PrefStoreIntWriteAndSave(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_PrefStoreIntWriteAndSave)->MinTime(2.0);
+BENCHMARK(BM_PrefStoreIntWriteAndSave)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 }  // namespace vb
