@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "game/DateTime.h"
+#include "game/GameComponents.h"
 #include "game/RemoteSettings.h"
 #include "game/Stats.h"
 #include "game/TimeAntiCheat.h"
-#include "game/TimerCall.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
 #include "prefs/SaveFolder.h"

@@ -1,8 +1,6 @@
 #include "game/TimerCall.h"
 
-#include "game/CommandController.h"
 #include "scene/World.h"
-#include "scenefile/ComponentRegistry.h"
 
 namespace vb {
 namespace {
@@ -31,12 +29,6 @@ void TimerCall::RunLater(std::function<void()> method, float waitSeconds) {
     TimerCall* instance = Instance();
     if (!instance || !instance->IsActiveAndEnabled()) return;
     instance->StartCoroutine(CallAfter(std::move(method), waitSeconds));
-}
-
-void RegisterGameComponents() {
-    ComponentRegistry& registry = ComponentRegistry::Instance();
-    registry.Register<TimerCall>();
-    registry.Register<CommandController>();
 }
 
 }  // namespace vb

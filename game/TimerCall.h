@@ -23,7 +23,4 @@ public:
     void Visit(V&) {}
 };
 
-// Registers the component types of the game flow (scene files name them).
-void RegisterGameComponents();
-
 }  // namespace vb

@@ -166,11 +166,14 @@ PrefDatabase::OpenResult PrefDatabase::Open(const std::filesystem::path& file, c
         for (const Migration& m : kMigrations)
             if (m.from >= db->m_storedVersion && !db->Exec(m.sql, error))
                 return rollback("cannot migrate from version " + std::to_string(m.from) + ": " + error);
-        if (!db->Exec("DELETE FROM schema_version", error) ||
-            !db->Exec(("INSERT INTO schema_version(version) VALUES(" + std::to_string(kSchemaVersion) + ")")
-                          .c_str(),
-                      error))
+        if (!db->Exec("DELETE FROM schema_version", error))
             return rollback("cannot record the schema version: " + error);
+        sqlite3_stmt* s = db->Prepare("INSERT INTO schema_version(version) VALUES(?1)", error);
+        if (!s) return rollback("cannot record the schema version: " + error);
+        sqlite3_bind_int(s, 1, kSchemaVersion);
+        rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) return rollback("cannot record the schema version: " + Describe(db->m_db, rc));
     }
     if (!db->Exec("COMMIT", error)) return rollback("cannot commit the layout: " + error);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/CommandController.h"
+#include "game/GameComponents.h"
 #include "game/Stats.h"
 #include "game/TimerCall.h"
 #include "log/Log.h"
