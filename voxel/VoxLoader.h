@@ -123,6 +123,7 @@ private:
     Vec3Int m_currPoint{0};
     Vec3Int m_loadPoint{0};
     std::unique_ptr<PendingLoad> m_pending;
+    uint64_t m_loadGeneration = 0;
 };
 
 }  // namespace vb

@@ -20,6 +20,7 @@ struct VoxLoader::PendingLoad {
     std::unique_ptr<VoxCacheDecoder> decoder;
     std::function<void()> done;
     SequenceHandle seq;
+    uint64_t generation = 0;  // which load this is, so a stopped sequence never drives a newer one
 };
 
 VoxLoader::VoxLoader() = default;
@@ -96,6 +97,7 @@ Task VoxLoader::LoadCacheCoroutine(VoxCache::ReadAsset reader, std::function<voi
     OutTo::Out("\nCache START -> " + m_fileName);
     m_pending = std::make_unique<PendingLoad>();
     PendingLoad* self = m_pending.get();
+    const uint64_t generation = self->generation = ++m_loadGeneration;
     self->reader = std::move(reader);
     self->done = std::move(loadCompl);
     LoadVoxels = 0;
@@ -108,7 +110,7 @@ Task VoxLoader::LoadCacheCoroutine(VoxCache::ReadAsset reader, std::function<voi
     int spent = 0;
     CacheRun run;
     // Clear, a new load or the object switching off end the load from outside; then this stops here.
-    while (m_pending.get() == self) {
+    while (m_pending && m_pending->generation == generation) {
         if (self->decoder->Next(run) != VoxCacheDecoder::Step::Run) {
             FinishLoad(!CheckCacheLoad(*self->decoder, self->reader.Name()));
             co_return;

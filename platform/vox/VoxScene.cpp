@@ -148,9 +148,17 @@ std::optional<VoxGrid> FlattenVox(const VoxFile& file, VoxError& error) {
     grid.sizeY = static_cast<int>(ez);
     grid.sizeZ = static_cast<int>(ey);
 
-    size_t total = 0;
-    for (const Placement& p : placements) total += file.models[static_cast<size_t>(p.model)].voxels.size();
-    grid.cells.resize(total);
+    // Shapes may show one model many times; what is placed is bounded, what is kept fits the box.
+    uint64_t total = 0;
+    for (const Placement& p : placements) {
+        total += file.models[static_cast<size_t>(p.model)].voxels.size();
+        if (total > kVoxMaxPlacedVoxels) {
+            error = VoxError{"nTRN", p.nodeOffset, p.nodeOffset,
+                             fmt::format("the scene places more than {} voxels", kVoxMaxPlacedVoxels)};
+            return std::nullopt;
+        }
+    }
+    grid.cells.resize(static_cast<size_t>(std::min<uint64_t>(total, static_cast<uint64_t>(ex * ey * ez))));
     VoxCell* out = grid.cells.data();
     // Walking everything backwards and keeping the first voxel seen per cell lets the later one win.
     std::vector<uint64_t> seen(static_cast<size_t>((ex * ey * ez + 63) / 64), 0);

@@ -29,6 +29,8 @@ struct VoxGrid {
 // Larger scenes than this are taken as a broken transform rather than a building.
 inline constexpr int kVoxMaxSceneSide = 1024;            // cells per axis
 inline constexpr int64_t kVoxMaxSceneCells = 1LL << 26;  // cells of the box
+// Voxels placed by all shapes together (a model shown many times counts each time).
+inline constexpr uint64_t kVoxMaxPlacedVoxels = uint64_t{1} << 27;
 
 std::optional<VoxGrid> FlattenVox(const VoxFile& file, VoxError& error);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "VoxelTestWorld.h"
 #include "log/Log.h"
 #include "render/MeshFilter.h"
@@ -7,6 +9,7 @@
 #include "render/RenderAssets.h"
 #include "scene/SceneObject.h"
 #include "scenefile/SceneFile.h"
+#include "voxel/GUID_GEN.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxLoader.h"
 #include "voxel/VoxelComponents.h"
@@ -114,6 +117,15 @@ TEST_F(LoaderTest, ABrokenModelIsLoggedWithItsPlace) {
     EXPECT_TRUE(log.Contains("Vox/cut.vox: MAIN chunk at byte 8"))
         << (log.Lines().empty() ? "" : log.Lines().back().text);
     EXPECT_FALSE(l.HasGrid());
+}
+
+TEST(GuidGen, MakesFreshGuidText) {
+    World world;
+    const std::string a = GUID_GEN::GenGUID(), b = GUID_GEN::GenGUID();
+    EXPECT_TRUE(
+        std::regex_match(a, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+        << a;
+    EXPECT_NE(a, b);
 }
 
 TEST(VoxLoaderPath, CutPathKeepsThePartFromAssets) {

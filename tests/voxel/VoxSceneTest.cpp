@@ -121,5 +121,32 @@ TEST(VoxScene, ATransformBeyondAnySaneBoxIsAnError) {
     EXPECT_EQ(err.chunkOffset, file->nodeOffsets[4]);
 }
 
+TEST(VoxSceneLimits, AModelShownTooOftenIsAnError) {
+    // One model of 2^21 voxels shown 65 times places more than 2^27 voxels.
+    VoxFile f;
+    VoxModel m{128, 128, 128, {}};
+    m.voxels.assign(size_t{1} << 21, VoxVoxel{1, 1, 1, 1});
+    f.models.push_back(std::move(m));
+    VoxNode root;
+    root.childId = 1;
+    VoxNode group;
+    group.kind = VoxNodeKind::Group;
+    f.nodes = {root, group};
+    for (int i = 0; i < 65; ++i) {
+        VoxNode t;
+        t.childId = static_cast<int>(f.nodes.size()) + 1;
+        f.nodes[1].children.push_back(static_cast<int>(f.nodes.size()));
+        VoxNode s;
+        s.kind = VoxNodeKind::Shape;
+        s.models = {{0, 0}};
+        f.nodes.push_back(t);
+        f.nodes.push_back(s);
+    }
+    f.nodeOffsets.assign(f.nodes.size(), 0);
+    VoxError err;
+    EXPECT_FALSE(FlattenVox(f, err));
+    EXPECT_NE(err.what.find("places more than"), std::string::npos) << err.Text();
+}
+
 }  // namespace
 }  // namespace vb
