@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "VoxelTestWorld.h"
 #include "log/Log.h"
@@ -122,9 +122,13 @@ TEST_F(LoaderTest, ABrokenModelIsLoggedWithItsPlace) {
 TEST(GuidGen, MakesFreshGuidText) {
     World world;
     const std::string a = GUID_GEN::GenGUID(), b = GUID_GEN::GenGUID();
-    EXPECT_TRUE(
-        std::regex_match(a, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
-        << a;
+    ASSERT_EQ(a.size(), 36u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        EXPECT_TRUE(dash ? a[i] == '-'
+                         : std::isxdigit(static_cast<unsigned char>(a[i])) && !std::isupper(a[i]))
+            << a;
+    }
     EXPECT_NE(a, b);
 }
 
