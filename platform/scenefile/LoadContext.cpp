@@ -1,5 +1,6 @@
 #include "scenefile/LoadContext.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "log/Log.h"
@@ -46,6 +47,10 @@ SceneObject* LoadContext::Lookup(const std::string& path, std::string& problem) 
         base = m_relativeRoot;
         p.remove_prefix(2);
     }
+    if (base == &m_world.Root() && !m_pathIndex.empty()) {
+        auto it = m_pathIndex.find(std::string(p));
+        if (it != m_pathIndex.end()) return it->second;
+    }
     // Segments "~N" pick the N-th child (copies use them, names need not be unique).
     SceneObject* cur = base;
     while (!p.empty() && cur) {
@@ -65,9 +70,35 @@ SceneObject* LoadContext::Lookup(const std::string& path, std::string& problem) 
     return cur;
 }
 
+namespace {
+// Below this many absolute references a walk down the hierarchy is cheaper than indexing the scene.
+constexpr size_t kIndexAbove = 64;
+
+void IndexPaths(SceneObject& o, const std::string& prefix, std::unordered_map<std::string, SceneObject*>& index) {
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        SceneObject* c = o.Child(i);
+        if (c->IsDestroyed()) continue;
+        std::string path = prefix;
+        if (!path.empty()) path.push_back('/');
+        path.append(c->Name());
+        index.emplace(path, c);  // the first of equal paths wins, as in a walk
+        IndexPaths(*c, path, index);
+    }
+}
+}  // namespace
+
+void LoadContext::BuildPathIndex() {
+    m_pathIndex.clear();
+    IndexPaths(m_world.Root(), "", m_pathIndex);
+}
+
 void LoadContext::ResolveReferences() {
     auto pending = std::move(m_pending);
     m_pending.clear();
+    const size_t absolute = static_cast<size_t>(std::count_if(pending.begin(), pending.end(), [](const Pending& p) {
+        return p.path.size() > 1 && p.path[1] != '.' && p.path[1] != '&';
+    }));
+    if (absolute > kIndexAbove) BuildPathIndex();
     for (auto& p : pending) {
         m_relativeRoot = p.relativeRoot;
         std::string problem;
@@ -78,6 +109,7 @@ void LoadContext::ResolveReferences() {
         }
         if (!p.assign(o)) Error(p.where, "'" + p.path + "' does not carry the component this field needs");
     }
+    m_pathIndex.clear();
 }
 
 }  // namespace vb

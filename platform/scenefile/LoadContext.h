@@ -3,6 +3,7 @@
 // waiting for every object to exist, and the errors found.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vb {
@@ -34,6 +35,7 @@ public:
 
 private:
     SceneObject* Lookup(const std::string& path, std::string& problem) const;
+    void BuildPathIndex();
 
     struct Pending {
         std::string path;
@@ -47,6 +49,9 @@ private:
     std::vector<Pending> m_pending;
     SceneObject* m_relativeRoot = nullptr;
     const std::vector<SceneObject*>* m_pointers = nullptr;
+    // Scene paths of every object, built only when a load has many absolute references to resolve, so
+    // resolving stays linear in the size of the scene.
+    std::unordered_map<std::string, SceneObject*> m_pathIndex;
 };
 
 }  // namespace vb

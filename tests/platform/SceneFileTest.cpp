@@ -158,6 +158,24 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndField) {
     }
 }
 
+TEST_F(SceneFileTest, ManyReferencesResolveAcrossALargeScene) {
+    // Enough absolute references that the loader indexes the scene's paths.
+    Json objects = Json::array();
+    for (int i = 0; i < 200; ++i) {
+        Json sign = {{"type", "Signpost"}, {"m_next", "#row/s" + std::to_string((i + 1) % 200)}};
+        objects.push_back({{"name", "s" + std::to_string(i)}, {"components", Json::array({sign})}});
+    }
+    Json doc = {{"objects", Json::array({{{"name", "row"}, {"children", objects}}})}};
+    doc["objects"].push_back({{"name", "tail"}, {"components", Json::array({{{"type", "Signpost"}, {"m_next", "#row/none"}}})}});
+    LogCapture capture;
+    LoadResult r = LoadSceneText(world, doc.dump(), "big.json");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errors.size(), 1u);
+    EXPECT_TRUE(capture.Contains("big.json: tail: Signpost.m_next: no object at '#row/none'"));
+    EXPECT_EQ(world.Find("row/s7")->GetComponent<Signpost>()->m_next.get(), world.Find("row/s8"));
+    EXPECT_EQ(world.Find("row/s199")->GetComponent<Signpost>()->m_next.get(), world.Find("row/s0"));
+}
+
 TEST_F(SceneFileTest, DumpRoundTrips) {
     ASSERT_TRUE(LoadSceneText(world, kScene, "city.json").ok);
     Json dumped = DumpObject(*world.Find("streets"));
