@@ -1,0 +1,81 @@
+#pragma once
+// One member of the construction crew: a walking figure on a navigation agent that shuttles boxes from
+// the delivery truck to the current building. Each time it touches the building while carrying, it lays
+// `strength` bricks (twice that while the doubled-bricks booster runs), pays one coin per brick actually
+// laid and turns back to the truck; the truck sends it out again (WorkerStateMachine::TruckCollision).
+#include <cstdint>
+
+#include "math/Math.h"
+#include "scene/Component.h"
+#include "scene/Ref.h"
+
+namespace vb {
+
+class Animator;
+class IVoxObject;
+class NavAgent;
+class SceneObject;
+
+enum class WorkerState : int32_t {
+    none = 0,         // parked: walking to (or standing at) a random point near the truck
+    stop = 1,         // standing still: agent stopped, standing pose, no box
+    MoveToObj = 2,    // carrying a box to the building
+    MoveBack = 3,     // walking back to the truck without a box
+    FollowTruck = 4,  // following the truck to a new building site
+};
+
+class Worker : public Component {
+public:
+    static constexpr const char* kTypeName = "Worker";
+    static constexpr const char* kTag = "Worker";  // the tag of the body the truck recognises
+    static constexpr const char* kSpeedParam = "speed_f";
+    // A following worker walks at this speed whatever the crew's speed level (units per second).
+    static constexpr float kFollowSpeed = 5.0f;
+    // Parked workers stand within this distance of the truck (units).
+    static constexpr float kParkRadius = 2.0f;
+
+    WorkerState m_workerState = WorkerState::none;
+    Ref<Animator> m_animator;
+    Ref<SceneObject> m_boxPos;
+    Ref<NavAgent> m_meshAgent;
+    Ref<IVoxObject> m_curTarget;
+    Ref<SceneObject> m_curBox;
+
+    template <typename V>
+    void Visit(V& v) {
+        v.Field("m_workerState", m_workerState);
+        v.Field("m_animator", m_animator);
+        v.Field("m_boxPos", m_boxPos);
+        v.Field("m_meshAgent", m_meshAgent);
+        v.Field("m_curBox", m_curBox);
+    }
+
+    // Transitions; each sets m_workerState last.
+    void MoveTo(IVoxObject* vo);
+    void MoveBack();
+    void StopBuilding();
+    void OnStopMove();
+    void StartFollow();
+    void ThrowBox();
+
+    void SetSpeed(float speed, bool isTuckFollow);
+    void SetStartPos(const Vec3& startPos);
+
+    // The worker has reached the truck: the crew gives it its next target.
+    void OnSpawnTrigger();
+    // The worker has delivered: back to the truck.
+    void OnBuldingTrigger();
+
+    void OnCreated() override;
+    void Update() override;
+    void OnContactBegin(const Contact& contact) override { Deliver(contact); }
+    void OnContactStay(const Contact& contact) override { Deliver(contact); }
+
+private:
+    void Deliver(const Contact& contact);
+    void SetDestination(const Vec3& target);
+    void SetPose(float speed);
+    void ShowBox(bool show);
+};
+
+}  // namespace vb

@@ -1,0 +1,20 @@
+#include "ui/HudComponents.h"
+
+#include "scenefile/ComponentRegistry.h"
+#include "ui/BuildClick.h"
+#include "ui/GameUI.h"
+#include "ui/UIProc.h"
+#include "ui/wndGameWin.h"
+
+namespace vb {
+
+void RegisterHudComponents() {
+    ComponentRegistry& registry = ComponentRegistry::Instance();
+    registry.Register<GameUI>();
+    registry.Register<UIProc>();
+    registry.Register<BuildClick>();
+    registry.Register<wndGameWin>();
+    registry.Message<BuildClick, &BuildClick::UpdateState>("UpdateState");
+}
+
+}  // namespace vb
