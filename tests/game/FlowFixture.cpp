@@ -4,23 +4,10 @@
 
 #include <algorithm>
 
-#include "camera/CameraComponents.h"
-#include "crew/CrewComponents.h"
-#include "fx/EffectProc.h"
-#include "game/GameComponents.h"
 #include "game/GameFlowComponents.h"
-#include "navigation/NavigationComponents.h"
 #include "physics/BoxCollider.h"
-#include "physics/PhysicsComponents.h"
 #include "prefs/PrefStore.h"
-#include "render/RegisterRenderComponents.h"
 #include "scenefile/ComponentRegistry.h"
-#include "services/Analytics.h"
-#include "services/OutToRegister.h"
-#include "services/SoundsMan.h"
-#include "traffic/TrafficComponents.h"
-#include "ui/HudComponents.h"
-#include "voxel/BuildingComponents.h"
 
 namespace vb::test {
 
@@ -77,19 +64,7 @@ bool TestBuilding::LoadCache(std::function<void()>) {
 }
 
 void RegisterForFlowTests() {
-    RegisterPhysicsComponents();
-    RegisterNavigationComponents();
-    RegisterRenderComponents();
-    RegisterFxComponents();
-    RegisterGameComponents();
-    RegisterServicesComponents();
-    RegisterSoundComponents();
-    RegisterBuildingComponents();
-    RegisterTrafficComponents();
-    RegisterCameraComponents();
-    RegisterHudComponents();
-    RegisterCrewComponents();
-    RegisterGameFlowComponents();
+    RegisterAllGameComponents();
     ComponentRegistry::Instance().Register<TestBuilding>();
 }
 
@@ -113,12 +88,13 @@ std::string Vec(const Vec3& v) {
 
 // A worker as the city's template makes it: a kinematic sphere tagged "Worker" on a navigation agent,
 // with a box model that it shows while carrying.
-constexpr const char* kWorkerTemplate = R"("Worker": { "name": "worker", "tag": "Worker",
-      "components": [ { "type": "Worker", "m_animator": "#.", "m_curBox": "#./box", "m_boxPos": "#./carry" },
-                      { "type": "NavAgent", "m_speed": 4, "m_acceleration": 30, "m_radius": 0.3 },
-                      { "type": "SphereCollider", "m_radius": 0.4, "m_center": [0, 0.5, 0] },
+constexpr const char* kWorkerHead = R"("Worker": { "name": "worker", "tag": "Worker",
+      "components": [ { "type": "Worker", "m_animator": "#.", "m_curBox": "#./box", "m_boxPos": "#./carry" },)";
+constexpr const char* kWorkerTail = R"({ "type": "SphereCollider", "m_radius": 0.4, "m_center": [0, 0.5, 0] },
                       { "type": "Rigidbody", "m_isKinematic": true }, { "type": "Animator" } ],
       "children": [ { "name": "carry", "position": [0, 1, 0.4] }, { "name": "box", "active": false } ] })";
+constexpr const char* kWorkerAgent =
+    R"({ "type": "NavAgent", "m_speed": 4, "m_acceleration": 30, "m_radius": 0.3 },)";
 
 }  // namespace
 
@@ -145,7 +121,8 @@ std::string FlowSceneJson(const FlowSceneSpec& spec) {
             ? R"({ "name": "camera", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 0, 0],
                                "components": [ { "type": "Camera" } ] },)"
             : "";
-    return fmt::format(R"({{ "templates": {{ {worker} }},
+    return fmt::format(
+        R"({{ "templates": {{ {worker} }},
   "objects": [
     {{ "name": "ground", "components": [ {{ "type": "NavGround", "m_min": [-40, -40], "m_max": [40, 40] }} ] }},
     {camera}
@@ -162,9 +139,9 @@ std::string FlowSceneJson(const FlowSceneSpec& spec) {
         {{ "type": "GameProc", "m_ui": "#hud", "m_gameUI": "#hud", "m_listObjs": [ {list} ], "m_roadProc": "#roads" }},
         {{ "type": "Game", "m_ui": "#hud", "m_gameProc": "#game" }} ] }}
   ] }})",
-                       fmt::arg("worker", kWorkerTemplate), fmt::arg("camera", camera),
-                       fmt::arg("truck", Vec(spec.truck)), fmt::arg("boxes", boxes),
-                       fmt::arg("buildings", buildings), fmt::arg("list", list));
+        fmt::arg("worker", std::string(kWorkerHead) + (spec.workerAgent ? kWorkerAgent : "") + kWorkerTail),
+        fmt::arg("camera", camera), fmt::arg("truck", Vec(spec.truck)), fmt::arg("boxes", boxes),
+        fmt::arg("buildings", buildings), fmt::arg("list", list));
 }
 
 FlowTest::FlowTest() : world(std::make_unique<World>()) {

@@ -83,6 +83,7 @@ struct FlowSceneSpec {
     Vec3 truck{0, 0, -8};
     int boxes = 4;
     bool withCamera = false;  // a main camera 30 units above the origin, looking straight down
+    bool workerAgent = true;  // the worker template has its navigation agent
 };
 
 // Three buildings in a row along x, each with a spawn point and a tap target.
