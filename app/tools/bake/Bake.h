@@ -1,0 +1,85 @@
+#pragma once
+// The bake tool's work, apart from its command line (so that benchmarks and tests can call it).
+//
+// For every building of a scene file (every "VoxLoader" component with an "m_fileName"), the tool reads the
+// .vox model from the asset folder and writes, per model:
+//   cache/<name>.bytes        the voxel cache the game decodes instead of the model
+//   Meshes/<name>_mesh.glb    the finished form, greedy-meshed, with the palette embedded
+//   Palettes/<name>.png       the 256 x 1 palette texture (texel i: palette index i + 1)
+//   Materials/<name>.json     a point-filtered voxel material showing that palette
+// (<name> is the model's file name with "." made "_", e.g. house_01_vox), and records in the scene the
+// box ("m_cacheMapSize", "m_cacheMapOffset"), the brick count ("m_totalVoxels") and, unless another
+// material was authored, "m_materialSolid". Files whose bytes would not change are left alone; the output
+// is the same byte for byte on every run.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "math/Math.h"
+#include "vox/VoxFile.h"
+#include "vox/VoxScene.h"
+#include "voxel/BrickGrid.h"
+
+namespace vb::bake {
+
+// One model, baked in memory.
+struct BakedModel {
+    Vec3Int size{0};    // the occupied box: max corner - min corner
+    Vec3Int offset{0};  // its min corner, in model cells
+    int totalVoxels = 0;
+    std::vector<uint8_t> cache;
+    std::vector<uint8_t> glb;
+    std::vector<uint8_t> palettePng;
+    size_t meshVertices = 0;
+};
+
+// A parsed and flattened model with its dense grid over the occupied box.
+struct LoadedModel {
+    VoxFile file;
+    VoxGrid scene;
+    BrickGrid grid;
+    Vec3Int min{0}, max{0};
+    int bricks = 0;
+};
+
+// Nothing, with the reason naming the chunk and byte offset, for a file the game cannot use (an empty
+// model included: a building needs bricks).
+std::optional<LoadedModel> LoadModel(std::span<const uint8_t> bytes, std::string* error);
+std::optional<BakedModel> BakeModel(const LoadedModel& model, float voxSize, const std::string& name,
+                                    std::string* error);
+
+// `inspect`: the summary of a .vox file as one JSON object, or nothing with the reason.
+std::optional<std::string> Inspect(std::span<const uint8_t> bytes, std::string* error);
+
+// The 256 x 1 palette texture of a model as PNG bytes.
+std::vector<uint8_t> PalettePng(const VoxPalette& palette);
+
+struct Options {
+    std::filesystem::path assets;  // the asset folder the scene's paths are relative to
+    bool progress = false;         // a progress bar on stderr
+};
+
+// `bake SCENE`: 0 when everything was written, 1 with a message per problem on `err` (and nothing
+// written at all) when a model or the scene is bad.
+int BakeScene(const std::filesystem::path& scene, const Options& options, std::ostream& out,
+              std::ostream& err);
+// `preview OUT.png SCENE`: every model of the scene side by side, drawn as shaded isometric boxes.
+int PreviewScene(const std::filesystem::path& png, const std::filesystem::path& scene, const Options& options,
+                 std::ostream& err);
+
+// The contact sheet itself (RGBA8, rows top first), for `models` with their labels.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+Image RenderContactSheet(const std::vector<const LoadedModel*>& models,
+                         const std::vector<std::string>& labels);
+
+// Writes `bytes` to `file` through a temporary beside it, unless the file already holds exactly them.
+bool WriteIfChanged(const std::filesystem::path& file, std::span<const uint8_t> bytes, std::string* error);
+
+}  // namespace vb::bake

@@ -1,0 +1,47 @@
+#pragma once
+// The buildings of a scene file as the bake tool sees them: its "VoxLoader" components, in the scene's
+// order (objects depth first, then templates), and the models they use.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/tools/bake/Bake.h"
+
+namespace vb {
+class AssetStore;
+}
+
+namespace vb::bake {
+
+// Keeps the author's key order when the scene is written back.
+using OrderedJson = nlohmann::ordered_json;
+
+struct SceneBuilding {
+    OrderedJson* component;  // the VoxLoader component in the scene's JSON
+    std::string where;       // object path ("streets/house_03") or template ("@House")
+    std::string fileName;
+    float voxSize;
+};
+
+struct SceneModel {
+    std::string fileName;  // "Vox/house_01.vox"
+    std::string name;      // "house_01_vox"
+    float voxSize;
+    std::string firstUse;  // where it is used first
+};
+
+std::optional<OrderedJson> ReadScene(const std::filesystem::path& file, std::string* error);
+std::vector<SceneBuilding> FindBuildings(OrderedJson& scene);
+// The models of the buildings in order of first use; a model used at two voxel sizes, or two models that
+// would share asset names, add to `errors`.
+std::vector<SceneModel> CollectModels(const std::vector<SceneBuilding>& buildings,
+                                      std::vector<std::string>& errors);
+std::optional<LoadedModel> ReadModel(const AssetStore& assets, const SceneModel& model, std::string* error);
+
+std::string PaletteAsset(const std::string& name);   // "Palettes/house_01_vox"
+std::string MaterialAsset(const std::string& name);  // "Materials/house_01_vox"
+std::string MaterialJson(const std::string& name);
+
+}  // namespace vb::bake
