@@ -20,6 +20,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& options) 
     CLI::Option* simulate =
         app.add_option("--simulate", seconds, "simulated seconds to run, then save and exit")
             ->check(CLI::Range(0.0, kMaxSimulatedSeconds));
+    app.add_flag("--bot", options.bot,
+                 "play headless like a person: open the next street when it is offered");
+    std::string report = "text";
+    app.add_option("--report", report, "the report at the end: text, or json (one object on the last line)")
+        ->check(CLI::IsMember({"text", "json"}));
     app.add_option("--log", options.logSpec, "log levels, e.g. \"info\" or \"prefs=debug,scene=warning\"");
     try {
         app.parse(argc, argv);
@@ -27,6 +32,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& options) 
         return app.exit(e);
     }
     if (simulate->count() > 0) options.simulateSeconds = seconds;
+    options.jsonReport = report == "json";
     if (!options.logSpec.empty() && !Log::Configure(options.logSpec)) {
         fmt::print(stderr,
                    "--log: cannot read \"{}\" (expected e.g. \"info\" or \"prefs=debug,scene=warning\")\n",

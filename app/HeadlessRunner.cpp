@@ -3,10 +3,15 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <optional>
 #include <thread>
 
+#include "HeadlessBot.h"
+#include "RunReport.h"
 #include "game/DateTime.h"
-#include "game/GameComponents.h"
+#include "game/Game.h"
+#include "game/GameFlowComponents.h"
 #include "game/RemoteSettings.h"
 #include "game/Stats.h"
 #include "game/TimeAntiCheat.h"
@@ -15,7 +20,6 @@
 #include "prefs/SaveFolder.h"
 #include "scene/World.h"
 #include "scenefile/SceneFile.h"
-#include "services/Analytics.h"
 
 namespace vb {
 namespace {
@@ -67,8 +71,7 @@ int HeadlessRunner::Run() {
     TimeAntiCheat::Instance().SetDeviceClock(
         [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
 
-    RegisterGameComponents();
-    RegisterServicesComponents();
+    RegisterAllGameComponents();
     Stats::Instance();
 
     const bool defaultScene = m_options.sceneFile.empty();
@@ -88,9 +91,12 @@ int HeadlessRunner::Run() {
     const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(kFrameSeconds));
     auto nextFrame = wallClockStart;
+    std::optional<HeadlessBot> bot;
+    if (m_options.bot) bot.emplace();
     long long frame = 0;
     for (; (paced || frame < frames) && !g_stopRequested; ++frame) {
         world.Frame(static_cast<float>(kFrameSeconds));
+        if (bot) bot->Step();
         if (paced) {
             nextFrame += frameLength;
             std::this_thread::sleep_until(nextFrame);
@@ -99,12 +105,18 @@ int HeadlessRunner::Run() {
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallClockStart).count();
 
+    // The player leaves: the purse is saved and the moment recorded, so the next start knows how long
+    // the city was left alone.
+    if (Game* game = Game::Instance()) game->OnApplicationFocus(false);
     // The trusted time of the end of the run is what the next run continues from.
     TimeAntiCheat::Instance().TimeNow();
     const bool saved = store.Save();
     fmt::print("voxburg: {} frames, {:.1f} s simulated in {:.2f} s; save {}\n", frame,
                world.Time().unscaledTime(), wallSeconds,
                onDisk ? (folder / PrefStore::kFileName).string() : "kept in memory only");
+    const RunTotals totals{world.Time().unscaledTimeDouble(), frame, wallSeconds};
+    fmt::print("{}\n", m_options.jsonReport ? RunReportJson(totals) : RunReportText());
+    std::fflush(stdout);
     if (!onDisk || !saved) {
         fmt::print(stderr, "voxburg: progress was not saved to disk (see the log)\n");
         return kExitNotSaved;

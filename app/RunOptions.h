@@ -13,6 +13,8 @@ struct RunOptions {
     uint64_t seed = 1;
     std::optional<double> simulateSeconds;  // empty: run until interrupted
     std::string logSpec;
+    bool bot = false;         // a headless player presses what a person would press
+    bool jsonReport = false;  // the report as one JSON object on the last line of standard output
 };
 
 // Parses the command line. Returns an exit code when the program should stop at once (help, bad options).

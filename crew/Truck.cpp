@@ -92,6 +92,7 @@ void Truck::Move(float dt) {
 }
 
 void Truck::OnEndMove() {
+    ++m_drivesCompleted;
     if (WorkersHeap* crew = WorkersHeap::Instance()) crew->OnTruckIsStopped();
     Save();
 }

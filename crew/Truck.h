@@ -51,6 +51,9 @@ public:
     void OnEndMove();
     void TakeCube();
 
+    // Drives finished since the game started (for the run report).
+    int DrivesCompleted() const { return m_drivesCompleted; }
+
     // The route planner, reached through the game flow's road controller (the scene's planner when the
     // flow controller is missing).
     RoadManager* Planner() const;
@@ -62,6 +65,7 @@ public:
     void OnContactStay(const Contact& contact) override;
 
 private:
+    int m_drivesCompleted = 0;
     void Move(float dt);
     void MoveToFirstPoint();
     void ShowAllBoxes();

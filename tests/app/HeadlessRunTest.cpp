@@ -1,0 +1,154 @@
+// The headless game from the command line: the test city plays itself with the bot, reports as JSON,
+// continues after a restart, and saves when it is told to stop.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class SaveDir {
+public:
+    SaveDir() {
+        static std::atomic<int> counter{0};
+        m_path = fs::temp_directory_path() /
+                 ("voxburg-headless-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(m_path);
+    }
+    ~SaveDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    SaveDir(const SaveDir&) = delete;
+    SaveDir& operator=(const SaveDir&) = delete;
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    Json report;  // the last line of standard output
+};
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+std::string Command(const SaveDir& save, const std::string& extra) {
+    return "env VOXBURG_ASSETS=" + Quoted(VOXBURG_TEST_CITY) + " " + Quoted(VOXBURG_BINARY) +
+           " --headless --scene " + Quoted(std::string(VOXBURG_TEST_CITY) + "/city.json") + " --save-dir " +
+           Quoted(save.Path().string()) + " --bot --report json " + extra;
+}
+
+Json LastLine(const std::string& out) {
+    std::istringstream lines(out);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty()) last = line;
+    return Json::parse(last, nullptr, false);
+}
+
+RunResult Play(const SaveDir& save, const std::string& extra) {
+    RunResult r;
+    FILE* pipe = ::popen((Command(save, extra) + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.report = LastLine(r.out);
+    return r;
+}
+
+TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
+    SaveDir save;
+    const RunResult r = Play(save, "--simulate 300 --seed 3");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    ASSERT_TRUE(r.report.is_object()) << r.out;
+    const Json& j = r.report;
+    for (const char* key :
+         {"simulated_s", "frames", "wall_s", "level", "current_building", "current_bricks", "current_total",
+          "buildings_completed", "coins", "diamonds", "truck_drives", "log_counts"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_DOUBLE_EQ(j["simulated_s"].get<double>(), 300.0);
+    EXPECT_EQ(j["frames"].get<int>(), 18000);
+    EXPECT_GE(j["buildings_completed"].get<int>(), 1);
+    EXPECT_EQ(j["level"].get<int>(), j["buildings_completed"].get<int>());
+    EXPECT_GE(j["current_building"].get<int>(), 2);
+    // A drive to the first house and one to the next.
+    EXPECT_GE(j["truck_drives"].get<int>(), 2);
+    EXPECT_GE(j["coins"].get<int>(), 20 + 75);  // the starting purse and a coin per brick of house_a
+    EXPECT_EQ(j["log_counts"]["error"].get<int>(), 0);
+}
+
+TEST(HeadlessRun, ARestartContinuesTheSameHouseWithItsBricks) {
+    SaveDir save;
+    const RunResult first = Play(save, "--simulate 100");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    const int building = first.report["current_building"].get<int>();
+    const int bricks = first.report["current_bricks"].get<int>();
+    ASSERT_GT(bricks, 0);
+    // One frame: the city as it was restored.
+    const RunResult again = Play(save, "--simulate 0.02");
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(again.report["current_building"].get<int>(), building);
+    EXPECT_EQ(again.report["current_total"], first.report["current_total"]);
+    // Progress is written at most once a second: a delivery of the last second may be lost.
+    EXPECT_LE(again.report["current_bricks"].get<int>(), bricks);
+    EXPECT_GE(again.report["current_bricks"].get<int>(), bricks - 2);
+    EXPECT_EQ(again.report["coins"], first.report["coins"]);
+    EXPECT_EQ(again.report["truck_drives"].get<int>(), 0);  // it stands where it stood
+}
+
+TEST(HeadlessRun, ATerminatedRunSavesAndExitsCleanly) {
+    SaveDir save;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        // Paced in real time, until told to stop.
+        const std::string cmd = "exec " + Command(save, "") + " 2>/dev/null";
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(pid, SIGTERM);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    const Json j = LastLine(text);
+    ASSERT_TRUE(j.is_object()) << text;
+    EXPECT_GT(j["frames"].get<int>(), 0);
+    EXPECT_EQ(j["current_building"].get<int>(), 1);
+    EXPECT_TRUE(fs::exists(save.Path() / "prefs.sqlite"));
+}
+
+}  // namespace
