@@ -133,7 +133,13 @@ TEST(HeadlessRun, ATerminatedRunSavesAndExitsCleanly) {
         ::_exit(127);
     }
     ::close(out[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The first frame has run once the level-start event is in the save folder; a little more play, then
+    // the stop.
+    const auto started = std::chrono::steady_clock::now();
+    while (!fs::exists(save.Path() / "analytics.jsonl") &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ::kill(pid, SIGTERM);
     std::string text;
     char buf[4096];
