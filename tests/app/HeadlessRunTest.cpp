@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,21 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     EXPECT_GE(j["truck_drives"].get<int>(), 2);
     EXPECT_GE(j["coins"].get<int>(), 20 + 75);  // the starting purse and a coin per brick of house_a
     EXPECT_EQ(j["log_counts"]["error"].get<int>(), 0);
+
+    // Both analytics channels heard the first house start and finish and the second start.
+    std::vector<std::string> events;
+    std::ifstream lines(save.Path() / "analytics.jsonl");
+    for (std::string line; std::getline(lines, line);) {
+        const Json e = Json::parse(line, nullptr, false);
+        if (!e.is_object() || !e["params"].contains("level")) continue;
+        events.push_back(e["event"].get<std::string>() + " " + e["params"]["level"].dump());
+        if (e["event"] == "level_finish") {
+            EXPECT_EQ(e["params"]["result"], "win");
+        }
+    }
+    for (const char* expected : {"LEVEL_START \"1\"", "level_start 1", "LEVEL_COMPL \"1\"", "level_finish 1",
+                                 "LEVEL_START \"2\"", "level_start 2"})
+        EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
 }
 
 TEST(HeadlessRun, ARestartContinuesTheSameHouseWithItsBricks) {
