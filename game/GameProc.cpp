@@ -20,18 +20,12 @@
 #include "voxel/CacheLoadProc.h"
 #include "voxel/IVoxObject.h"
 #include "voxel/VoxLoader.h"
+#include "voxel/VoxObjectHub.h"
 
 namespace vb {
 namespace {
 
-constexpr const char* kHubType = "VoxObjectHub";
 constexpr const char* kUpdateStateMessage = "UpdateState";
-
-bool IsHub(const SceneObject& object) {
-    for (const auto& c : object.Components())
-        if (c->Type() && c->Type()->name == kHubType) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -243,7 +237,7 @@ void GameProc::UpdateState() {
         if (!vox) continue;
         SceneObject& object = vox->Object();
         object.SendMessage(kUpdateStateMessage);
-        if (IsHub(object))
+        if (dynamic_cast<const VoxObjectHub*>(vox))
             for (const auto& child : object.Children()) child->SendMessage(kUpdateStateMessage);
     }
     if (GameUI* hud = m_gameUI.get()) hud->UpdateNextUb(!GetBuildsWithUpgrades().empty());

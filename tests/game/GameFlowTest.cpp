@@ -11,6 +11,7 @@
 #include "traffic/RoadProc.h"
 #include "ui/BuildClick.h"
 #include "ui/wndGameWin.h"
+#include "voxel/VoxObjectHub.h"
 
 namespace vb::test {
 namespace {
@@ -192,6 +193,18 @@ TEST_F(GameFlow, MarkersAreRefreshedUpToTheBuildingAfterTheCurrentOne) {
     EXPECT_GE(updates("b3"), 1);
     EXPECT_EQ(updates("b4"), 0);
     EXPECT_EQ(world->Find("b3")->GetComponent<BuildClick>()->Index(), 2);
+}
+
+TEST_F(GameFlow, AHubPassesTheMarkerRefreshToItsMembers) {
+    Load(ThreeBuildings());
+    SceneObject& hub = world->CreateObject("hub");
+    VoxObjectHub& vox = hub.AddComponent<VoxObjectHub>();
+    std::vector<BuildClick*> members;
+    for (const char* name : {"left", "right"})
+        members.push_back(&world->CreateObject(name, &hub).AddComponent<BuildClick>());
+    Flow().m_listObjs[1] = &vox;  // right after the current building
+    Flow().UpdateState();
+    for (const BuildClick* m : members) EXPECT_EQ(m->UpdateCount(), 1);
 }
 
 TEST_F(GameFlow, NextUpgradableBuildingCycles) {
