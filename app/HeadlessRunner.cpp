@@ -9,6 +9,7 @@
 
 #include "HeadlessBot.h"
 #include "RunReport.h"
+#include "audio/AudioSystem.h"
 #include "game/DateTime.h"
 #include "game/Game.h"
 #include "game/GameFlowComponents.h"
@@ -20,6 +21,7 @@
 #include "prefs/SaveFolder.h"
 #include "scene/World.h"
 #include "scenefile/SceneFile.h"
+#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb {
 namespace {
@@ -72,6 +74,10 @@ int HeadlessRunner::Run() {
         [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
 
     RegisterAllGameComponents();
+    // The scene's meshes (the finished buildings, the crew, the props) are baked .glb files.
+    InstallBakedMeshLoader(world);
+    // Headless means silent: no sound device is even looked for.
+    world.Service<AudioSystem>().SetMode(AudioMode::Null);
     Stats::Instance();
 
     const bool defaultScene = m_options.sceneFile.empty();
