@@ -42,8 +42,9 @@ CityState ReadCity() {
     return s;
 }
 
-double Rounded(double v, double unit) {
-    return std::round(v / unit) * unit;
+// Milliseconds are plenty; dividing (not multiplying by 0.001) keeps the short decimal form.
+double Milliseconds(double seconds) {
+    return std::round(seconds * 1000.0) / 1000.0;
 }
 
 }  // namespace
@@ -55,9 +56,9 @@ std::string RunReportJson(const RunTotals& totals) {
     for (int i = 0; i < kLogLevelCount; ++i)
         logs[std::string(LogLevelName(static_cast<LogLevel>(i)))] = counts[static_cast<size_t>(i)];
     nlohmann::ordered_json j;
-    j["simulated_s"] = Rounded(totals.simulatedSeconds, 0.001);
+    j["simulated_s"] = Milliseconds(totals.simulatedSeconds);
     j["frames"] = totals.frames;
-    j["wall_s"] = Rounded(totals.wallSeconds, 0.001);
+    j["wall_s"] = Milliseconds(totals.wallSeconds);
     j["level"] = city.level;
     j["current_building"] = city.current;
     j["current_bricks"] = city.bricks;
