@@ -1,0 +1,47 @@
+#pragma once
+// The city scene, from the plan: streets with their pieces and crossroads, buildings with their models,
+// reactions and truck stops, the crew, the camera rig, the sounds. Everything that depends on chance
+// (styles, details, identifiers) comes from one seed, drawn in a fixed order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CityPlan.h"
+#include "Output.h"
+#include "Templates.h"
+
+namespace vb::citygen {
+
+struct CitySummary {
+    int buildings = 0, streets = 0, crossroads = 0, hubs = 0, upgradables = 0, carDealers = 0, events = 0;
+    int walkerGroups = 0, kinds = 0;
+    long totalBricks = 0;  // of the buildings the crew builds (first variants only)
+    // Content the plan asks for but no component of the game can hold yet.
+    std::vector<std::string> pending;
+    std::vector<std::string> buildingLines;  // one line per building: name, kind, bricks, size
+};
+
+// Makes every file of the city into `out` (models, templates, sounds, scene).
+CitySummary GenerateCity(uint64_t seed, Output& out);
+
+// The pieces of the scene, by area (CityStreets.cpp, CityBuildings.cpp).
+struct SceneParts {
+    OJson streets;                      // the "streets" object with every street
+    std::vector<std::string> roadList;  // RoadProc.m_roads: a street path or "" (nothing new)
+    std::vector<std::string> crossroadPaths;
+    OJson buildings;                        // the "buildings" object
+    std::vector<std::string> buildingList;  // GameProc.m_listObjs
+    OJson shops;                            // the "traffic" object holding the car shops
+    std::vector<std::string> shopPaths;
+};
+
+void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, SceneParts& parts);
+void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng, Output& out,
+                  SceneParts& parts, CitySummary& summary);
+// Junction masks (open sides) of every crossroad of the plan, for the templates to make.
+std::vector<int> JunctionMasks(const CityPlan& plan);
+int JunctionMask(const CityPlan& plan, int crossroad);
+std::string StreetPath(const CityPlan& plan, int street);
+std::string CrossroadPath(const CityPlan& plan, int crossroad);
+
+}  // namespace vb::citygen
