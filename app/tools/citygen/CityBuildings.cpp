@@ -51,6 +51,7 @@ struct BuildContext {
     Output& out;
     CitySummary& summary;
     std::set<int> kinds;
+    std::vector<Vec4> footprints;
 };
 
 // Fits the kind into `alongCells` x `depthCells`, turns it to face the road and puts its front on the lot's
@@ -78,6 +79,7 @@ std::optional<Placed> PlaceModel(BuildContext& cx, const std::string& stem, Kind
     p.boxMax = centre + Vec3(size.x / 2, size.y, size.z / 2);
     // A loader centres the box half a cell towards +x and +z of its object.
     p.objectPos = centre - Vec3(kCell / 2, 0, kCell / 2);
+    cx.footprints.push_back(Vec4(p.boxMin.x, p.boxMin.z, p.boxMax.x, p.boxMax.z));
     return p;
 }
 
@@ -335,6 +337,7 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
         parts.buildings["children"].push_back(o);
         parts.buildingList.push_back(path);
     }
+    parts.footprints = cx.footprints;
     summary.buildings = static_cast<int>(parts.buildingList.size());
     summary.kinds = static_cast<int>(cx.kinds.size());
 }

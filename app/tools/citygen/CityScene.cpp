@@ -111,8 +111,9 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     Random rng(seed);
     const TemplateNames names = MakeTemplates(out, rng, JunctionMasks(plan));
     SceneParts parts;
-    AddStreets(plan, names, rng, parts);
+    // Buildings first: the streets plant trees where no building will ever stand.
     AddBuildings(plan, names, rng, out, parts, summary);
+    AddStreets(plan, names, rng, parts);
     summary.streets = static_cast<int>(plan.streets.size());
     summary.crossroads = static_cast<int>(plan.crossroads.size());
 

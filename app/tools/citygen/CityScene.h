@@ -33,6 +33,8 @@ struct SceneParts {
     std::vector<std::string> buildingList;  // GameProc.m_listObjs
     OJson shops;                            // the "traffic" object holding the car shops
     std::vector<std::string> shopPaths;
+    // Ground taken by buildings (every variant), as world boxes on the ground (x, z min and max).
+    std::vector<Vec4> footprints;
 };
 
 void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, SceneParts& parts);

@@ -2,6 +2,7 @@
 // lamps, the crossroad squares), and the crossroads with their neighbours, trigger spheres and identifiers.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "CityScene.h"
@@ -15,6 +16,48 @@ constexpr float kPieceDepth = -0.5f;         // pieces are one cell thick with t
 constexpr float kLampOut = 3.4f;             // units from the centre line to a lamp post
 constexpr float kFourWayStop = 1.5f;         // seconds: a four-way crossroad holds cars a little longer
 constexpr float kTileUnits = kRoadTileCells * kCell;
+// Trees on open ground: a loose grid, kept clear of roads and of every lot that will be built on.
+constexpr float kTreeSpacing = 6.0f;    // units between candidate spots
+constexpr float kTreeRoadClear = 6.5f;  // units from a road's centre line
+constexpr float kTreeLotClear = 2.0f;   // units from a building
+constexpr int kTreesPerStreet = 14;     // at most: a street's drop-in should not drag on
+constexpr float kTreeReach = 30.0f;     // units: the open ground beyond the outermost roads that gets trees
+
+float DistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float t = std::clamp(glm::dot(p - a, ab) / std::max(1e-6f, glm::dot(ab, ab)), 0.0f, 1.0f);
+    return glm::length(p - (a + ab * t));
+}
+
+// Trees for each street: open spots whose nearest road belongs to it, in a shuffled but fixed order.
+std::vector<std::vector<Vec2>> TreeSpots(const CityPlan& plan, const SceneParts& parts, Random& rng) {
+    std::vector<std::vector<Vec2>> out(plan.streets.size());
+    Vec2 lo = plan.crossroads[0].pos, hi = lo;
+    for (const CrossroadPlan& c : plan.crossroads) lo = glm::min(lo, c.pos), hi = glm::max(hi, c.pos);
+    lo -= Vec2(kTreeReach), hi += Vec2(kTreeReach);
+    for (float z = lo.y; z <= hi.y; z += kTreeSpacing)
+        for (float x = lo.x; x <= hi.x; x += kTreeSpacing) {
+            const Vec2 p(x + rng.Range(-1.5f, 1.5f), z + rng.Range(-1.5f, 1.5f));
+            if (rng.Range(0, 5) < 2) continue;
+            bool clear = true;
+            for (const Vec4& f : parts.footprints)
+                if (p.x > f.x - kTreeLotClear && p.x < f.z + kTreeLotClear && p.y > f.y - kTreeLotClear &&
+                    p.y < f.w + kTreeLotClear)
+                    clear = false;
+            int nearest = -1;
+            float best = 1e9f;
+            for (const RoadPlan& r : plan.roads) {
+                const float d = DistanceToSegment(p, plan.crossroads[static_cast<size_t>(r.a)].pos,
+                                                  plan.crossroads[static_cast<size_t>(r.b)].pos);
+                if (d < kTreeRoadClear) clear = false;
+                if (d < best) best = d, nearest = r.street;
+            }
+            if (clear && nearest >= 0 &&
+                out[static_cast<size_t>(nearest)].size() < static_cast<size_t>(kTreesPerStreet))
+                out[static_cast<size_t>(nearest)].push_back(p);
+        }
+    return out;
+}
 
 OJson Piece(const std::string& tpl, const std::string& name, Vec3 pos, float yaw) {
     OJson o;
@@ -155,6 +198,15 @@ void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, S
         place(road.b);
     }
     for (size_t i = 0; i < plan.crossroads.size(); ++i) place(static_cast<int>(i));
+    const auto spots = TreeSpots(plan, parts, rng);
+    for (int s = 0; s < streetCount; ++s) {
+        int k = 0;
+        for (const Vec2& p : spots[static_cast<size_t>(s)])
+            slot(s).push_back(
+                Piece(names.trees[static_cast<size_t>(rng.Range(0, static_cast<int>(names.trees.size())))],
+                      fmt::format("grove_{:02}", k++), Vec3(p.x, 0, p.y),
+                      90.0f * static_cast<float>(rng.Range(0, 4))));
+    }
 
     OJson streets;
     streets["name"] = "streets";

@@ -7,7 +7,9 @@ namespace {
 
 // A shop front: a wide window, a door, a striped awning and a sign board above it.
 void ShopFront(Canvas& c, int w, const Style& s, int signColour) {
-    c.Fill(1, 1, 0, w - 2, 3, 0, s.glass);
+    // Display windows with mullions either side of the door.
+    for (int x = 1; x < w - 1; ++x) c.Fill(x, 1, 0, x, 3, 0, x % 3 == 0 ? s.trim : s.glass);
+    for (int x = 1; x < w - 1; ++x) c.Set(x, 3, 0, x % 3 == 0 ? s.trim : kGlassLight);
     Door(c, w / 2, 0, 1, 2, 3, s, false);
     c.Fill(1, 0, 0, w - 2, 0, 0, s.trim);
     Awning(c, 0, w - 1, 0, 4, 3, s.accent, kWhite);

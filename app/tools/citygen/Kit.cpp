@@ -44,7 +44,7 @@ Style PickStyle(Random& rng) {
     s.accent = kAccentColours[static_cast<size_t>(rng.Range(0, static_cast<int>(kAccentColours.size())))];
     s.trim = (s.wall == kWarmWhite || s.wall == kCream) ? kWoodDark : kWhite;
     s.door = rng.Range(0, 2) == 0 ? kDoor : s.accent;
-    s.glass = rng.Range(0, 3) == 0 ? kGlass : kGlassDark;
+    s.glass = kGlassDark;
     s.base = kStone;
     return s;
 }

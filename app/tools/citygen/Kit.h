@@ -32,7 +32,7 @@ struct WindowRow {
     int width = 2;       // glass cells per window
     int gap = 2;         // wall cells between windows
     int margin = 1;      // wall cells kept at each corner
-    bool sill = true;    // a trim cell sticking out under each window
+    bool sill = false;   // a trim cell sticking out under each window
     bool frame = false;  // trim around the glass (needs room)
     uint8_t faces = kAllFaces;
 };

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "CityMap.h"
 #include "CityScene.h"
 #include "app/tools/bake/Bake.h"
 
@@ -14,11 +15,13 @@ int main(int argc, char** argv) {
     std::string outDir = "assets";
     bool verbose = false;
     bool noBake = false;
+    std::string mapFile;
     app.add_option("--seed", seed, "seed of every choice the generator makes");
     app.add_option("--out", outDir, "asset folder to write into");
     app.add_flag("--verbose,-v", verbose, "list every building with its size");
     app.add_flag("--no-bake", noBake,
                  "write the models and scenes only; leave caches and meshes to voxburg-bake");
+    app.add_option("--map", mapFile, "also draw the finished city, seen from the south, to this PNG");
     CLI11_PARSE(app, argc, argv);
 
     const auto t0 = std::chrono::steady_clock::now();
@@ -42,6 +45,11 @@ int main(int argc, char** argv) {
             if (vb::bake::BakeScene(std::filesystem::path(outDir) / path, options, std::cout, std::cerr) != 0)
                 return 1;
         }
+    }
+    if (!mapFile.empty()) {
+        vb::citygen::Output map;
+        map.AddBytes(mapFile, vb::citygen::PngBytes(vb::citygen::RenderCityMap(out)));
+        if (!map.Write(".", error)) fmt::print(stderr, "voxburg-citygen: {}\n", error);
     }
     if (verbose)
         for (const std::string& line : s.buildingLines) fmt::print("  {}\n", line);
