@@ -1,6 +1,7 @@
 // The buildings: each one's model fitted to its lot and turned to face its road, its object with loader,
 // collider and identifier, its truck stop, and the reactions that liven it up when it is finished.
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <set>
@@ -137,7 +138,7 @@ OJson Walkers(BuildContext& cx, const std::string& path, Walk walk, const Placed
             break;
     }
     heap["m_walkersType"] = type;
-    heap["m_path"] = "#" + path + "/walkers/path";
+    heap["m_path"] = fmt::format("#{}/walkers/path", path);
     OJson prefs = OJson::array();
     const int first = cx.rng.Range(0, static_cast<int>(cx.names.pedestrians.size()));
     for (size_t k = 0; k < 3; ++k)
@@ -163,7 +164,7 @@ OJson Walkers(BuildContext& cx, const std::string& path, Walk walk, const Placed
 
 OJson Marker(const std::string& tpl, const std::string& name, const Placed& p) {
     OJson o;
-    o["template"] = "@" + tpl;
+    o["template"] = fmt::format("@{}", tpl);
     o["name"] = name;
     const Vec3 top((p.boxMin.x + p.boxMax.x) / 2, p.boxMax.y + kMarkerAbove, (p.boxMin.z + p.boxMax.z) / 2);
     const Vec3 local = top - p.objectPos;
@@ -183,7 +184,7 @@ OJson Lights(const TemplateNames& names, const Placed& p, Vec3 origin) {
     const Vec3 corners[] = {{lo.x, 0, lo.z}, {hi.x, 0, lo.z}, {hi.x, 0, hi.z}, {lo.x, 0, hi.z}};
     for (int k = 0; k < 4; ++k) {
         OJson lamp;
-        lamp["template"] = "@" + names.lamp;
+        lamp["template"] = fmt::format("@{}", names.lamp);
         lamp["name"] = fmt::format("lamp_{}", k + 1);
         const Vec3 local = corners[k] - origin;
         lamp["position"] = Vec(local.x, 0, local.z);
@@ -211,18 +212,19 @@ void AddCarShop(BuildContext& cx, SceneParts& parts, const Placed& p) {
     const int n = static_cast<int>(parts.shopPaths.size());
     OJson shop = Comp("CarShop");
     shop["m_carShopName"] = fmt::format("shop_{}", n + 1);
-    shop["m_spawnPoint"] = "#" + CrossroadPath(cx.plan, parking);
+    shop["m_spawnPoint"] = fmt::format("#{}", CrossroadPath(cx.plan, parking));
     OJson cars = OJson::array();
     // Each dealer sells half of the city's cars.
     const size_t half = cx.names.cars.size() / 2;
     for (size_t k = 0; k < half; ++k)
-        cars.push_back("@" + cx.names.cars[(static_cast<size_t>(n) * half + k) % cx.names.cars.size()]);
+        cars.push_back(
+            fmt::format("@{}", cx.names.cars[(static_cast<size_t>(n) * half + k) % cx.names.cars.size()]));
     shop["m_cars"] = cars;
     OJson o;
     o["name"] = fmt::format("shop_{}", n + 1);
     o["components"] = OJson::array({shop});
     parts.shops["children"].push_back(o);
-    parts.shopPaths.push_back("traffic/" + o["name"].get<std::string>());
+    parts.shopPaths.push_back(fmt::format("traffic/{}", o["name"].get<std::string>()));
 }
 
 }  // namespace
@@ -240,7 +242,7 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
                                    ? Vec3(plan.crossroads[static_cast<size_t>(b.lot.a)].pos.x, 0,
                                           plan.crossroads[static_cast<size_t>(b.lot.a)].pos.y)
                                    : f.truckStop;
-        const std::string path = "buildings/" + b.name;
+        const std::string path = fmt::format("buildings/{}", b.name);
         OJson o;
         o["name"] = b.name;
         std::vector<Placed> placed;
@@ -290,8 +292,8 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
                 const std::string member = fmt::format("{}{}", hub ? "member_" : "variant_", k + 1);
                 OJson m = VoxBuilding(cx, member, placed[static_cast<size_t>(k)], origin, truckStop);
                 if (!hub && b.walkers != Walk::None)
-                    m["children"].push_back(
-                        Walkers(cx, path + "/" + member, b.walkers, placed[static_cast<size_t>(k)], f));
+                    m["children"].push_back(Walkers(cx, fmt::format("{}/{}", path, member), b.walkers,
+                                                    placed[static_cast<size_t>(k)], f));
                 children.push_back(m);
                 if (hub || k == 0) summary.totalBricks += placed[static_cast<size_t>(k)].model.bricks;
             }
@@ -314,7 +316,7 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
         if (b.party) {
             OJson spawn = Comp("SpawnObject");
             spawn["m_spawnType"] = 1;  // on completion in play only
-            spawn["m_object"] = "@" + names.balloons;
+            spawn["m_object"] = fmt::format("@{}", names.balloons);
             spawn["m_timeToDestoy"] = kPartySeconds;
             OJson party = Point("party", f.truckStop - f.facing * kPavementWalk - origin);
             party["components"] = OJson::array({spawn});
@@ -331,6 +333,21 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
             ++summary.carDealers;
         }
         if (b.buildEvent) ++summary.events;
+        // What the plan asks for that no component of the game can hold yet (the building's tap target
+        // knows no windows, levels or markers, and there is no build event or upgrade coin spawner).
+        if (b.shape == Shape::Upgradable)
+            summary.pending.push_back(
+                fmt::format("{}: BuildClick.m_targetLevel [{}], m_buySign #{}/marker_upgrade, "
+                            "m_window (upgrade window), a CoinSpawner child",
+                            b.name, fmt::join(b.requiredLevels, ", "), path));
+        if (b.buildEvent)
+            summary.pending.push_back(
+                fmt::format("{}: a BuildEvent, BuildClick.m_window2 (event window), m_buyCarSign "
+                            "#{}/marker_offer",
+                            b.name, path));
+        if (b.carDealer)
+            summary.pending.push_back(fmt::format(
+                "{}: BuildClick.m_window2 (car shop window), m_buyCarSign #{}/marker_offer", b.name, path));
         o["position"] = Vec(origin.x, origin.y, origin.z);
         o["components"] = components;
         o["children"] = children;

@@ -34,7 +34,7 @@ OJson Named(const std::string& name, OJson components) {
 
 OJson Refs(const std::vector<std::string>& paths) {
     OJson a = OJson::array();
-    for (const std::string& p : paths) a.push_back(p.empty() ? OJson(nullptr) : OJson("#" + p));
+    for (const std::string& p : paths) a.push_back(p.empty() ? OJson(nullptr) : OJson(fmt::format("#{}", p)));
     return a;
 }
 
@@ -42,7 +42,7 @@ OJson Sounds(Output& out) {
     OJson o = Named("sounds", OJson::array({Comp("SoundsMan")}));
     OJson children = OJson::array();
     for (const SoundClip& clip : MakeSounds()) {
-        const std::string path = "sounds/" + clip.name + ".wav";
+        const std::string path = fmt::format("sounds/{}.wav", clip.name);
         out.AddBytes(path, clip.wav);
         OJson src = Comp("AudioSource");
         src["m_clip"] = path;
@@ -90,7 +90,7 @@ OJson Ground(const TemplateNames& names, Vec2 lo, Vec2 hi) {
     for (float z = lo.y; z < hi.y; z += kGroundTile)
         for (float x = lo.x; x < hi.x; x += kGroundTile) {
             OJson t;
-            t["template"] = "@" + names.ground;
+            t["template"] = fmt::format("@{}", names.ground);
             t["name"] = fmt::format("grass_{:02}", k++);
             // The grass lies just under the roads, whose top is at y = 0.
             t["position"] = Vec(x + kGroundTile / 2, -1.05f, z + kGroundTile / 2);
@@ -153,7 +153,7 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     objects.push_back(Ground(names, lo, hi));
     {
         OJson manager = Comp("RoadManager");
-        manager["m_firstPoint"] = "#" + CrossroadPath(plan, plan.firstCrossroad);
+        manager["m_firstPoint"] = fmt::format("#{}", CrossroadPath(plan, plan.firstCrossroad));
         OJson proc = Comp("RoadProc");
         proc["m_roads"] = Refs(parts.roadList);
         proc["m_trafficHandler"] = "#roads";
@@ -168,12 +168,12 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     {
         OJson crew = Comp("WorkersHeap");
         crew["m_truck"] = "#truck";
-        crew["m_workerPref"] = "@" + names.worker;
+        crew["m_workerPref"] = fmt::format("@{}", names.worker);
         objects.push_back(Named("crew", OJson::array({crew})));
     }
     {
         OJson truck;
-        truck["template"] = "@" + names.truck;
+        truck["template"] = fmt::format("@{}", names.truck);
         truck["name"] = "truck";
         truck["tag"] = "Truck";
         truck["position"] = Vec(start.x, start.y, start.z);

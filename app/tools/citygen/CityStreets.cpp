@@ -61,7 +61,7 @@ std::vector<std::vector<Vec2>> TreeSpots(const CityPlan& plan, const SceneParts&
 
 OJson Piece(const std::string& tpl, const std::string& name, Vec3 pos, float yaw) {
     OJson o;
-    o["template"] = "@" + tpl;
+    o["template"] = fmt::format("@{}", tpl);
     o["name"] = name;
     o["position"] = Vec(pos.x, pos.y, pos.z);
     if (yaw != 0) o["rotation"] = Vec(0, yaw, 0);
@@ -75,12 +75,13 @@ Vec3 At(const CrossroadPlan& c) {
 }  // namespace
 
 std::string StreetPath(const CityPlan& plan, int street) {
-    return "streets/" + (street < 0 ? std::string(kYard) : plan.streets[static_cast<size_t>(street)].name);
+    return fmt::format("streets/{}",
+                       street < 0 ? std::string(kYard) : plan.streets[static_cast<size_t>(street)].name);
 }
 
 std::string CrossroadPath(const CityPlan& plan, int crossroad) {
     const CrossroadPlan& c = plan.crossroads[static_cast<size_t>(crossroad)];
-    return StreetPath(plan, c.street) + "/" + c.name;
+    return fmt::format("{}/{}", StreetPath(plan, c.street), c.name);
 }
 
 int JunctionMask(const CityPlan& plan, int crossroad) {
@@ -117,9 +118,9 @@ void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, S
         OJson cr;
         cr["type"] = "Crossroad";
         OJson ways = OJson::array();
-        for (int n : c.neighbours) ways.push_back("#" + CrossroadPath(plan, n));
+        for (int n : c.neighbours) ways.push_back(fmt::format("#{}", CrossroadPath(plan, n)));
         cr["m_nearbyCrs"] = ways;
-        cr["m_myCenterPoint"] = "#" + path + "/center";
+        cr["m_myCenterPoint"] = fmt::format("#{}/center", path);
         cr["m_isparkingZone"] = c.parking;
         cr["m_parking"] = c.parking;
         cr["m_stopDuration"] =

@@ -25,7 +25,10 @@ void Dump(const OJson& j, int indent, std::string& out) {
             Dump(j[i], indent + 2, out);
             if (i + 1 < j.size()) out += flat ? ", " : ",\n";
         }
-        out += flat ? "]" : "\n" + pad + "]";
+        if (flat)
+            out += "]";
+        else
+            out.append("\n").append(pad).append("]");
     } else {
         out += j.dump();
     }

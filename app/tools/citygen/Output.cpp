@@ -16,7 +16,7 @@ ModelInfo Output::AddModel(const std::string& stem, const Canvas& drawn, float v
     // The stored box of a model starts at its first cell: ship models cut to what they hold.
     const Canvas model = drawn.Cropped();
     ModelInfo info;
-    info.fileName = "Vox/" + stem + ".vox";
+    info.fileName = fmt::format("Vox/{}.vox", stem);
     info.assetName = stem + "_vox";
     info.voxSize = voxSize;
     info.sizeX = model.SizeX(), info.sizeY = model.SizeY(), info.sizeZ = model.SizeZ();
@@ -98,7 +98,7 @@ std::vector<std::string> Output::RemoveStale(const std::filesystem::path& root) 
             if (e.is_regular_file(ec)) files.push_back(e.path());
         std::sort(files.begin(), files.end());
         for (const fs::path& f : files) {
-            const std::string rel = std::string(folder) + "/" + f.filename().string();
+            const std::string rel = fmt::format("{}/{}", folder, f.filename().string());
             if (keep(rel, f.stem().string())) continue;
             fs::remove(f, ec);
             removed.push_back(rel);
@@ -121,7 +121,7 @@ std::vector<std::string> Output::RemoveStale(const std::filesystem::path& root) 
 OJson VoxLoaderJson(const ModelInfo& m) {
     OJson c;
     c["type"] = "VoxLoader";
-    c["m_materialSolid"] = "Materials/" + m.assetName;
+    c["m_materialSolid"] = fmt::format("Materials/{}", m.assetName);
     c["m_voxSize"] = m.voxSize;
     c["m_fileName"] = m.fileName;
     c["m_cacheMapSize"] = {m.sizeX - 1, m.sizeY - 1, m.sizeZ - 1};
@@ -135,10 +135,10 @@ OJson MeshObjectJson(const ModelInfo& m, const std::string& name) {
     o["name"] = name;
     o["position"] =
         Vec(-static_cast<float>(m.sizeX) * m.voxSize / 2, 0, -static_cast<float>(m.sizeZ) * m.voxSize / 2);
-    o["components"] =
-        OJson::array({VoxLoaderJson(m),
-                      {{"type", "MeshFilter"}, {"m_mesh", "Meshes/" + m.assetName + "_mesh"}},
-                      {{"type", "MeshRenderer"}, {"m_materials", {"Materials/" + m.assetName}}}});
+    o["components"] = OJson::array(
+        {VoxLoaderJson(m),
+         {{"type", "MeshFilter"}, {"m_mesh", fmt::format("Meshes/{}_mesh", m.assetName)}},
+         {{"type", "MeshRenderer"}, {"m_materials", {fmt::format("Materials/{}", m.assetName)}}}});
     return o;
 }
 

@@ -1,5 +1,7 @@
 #include "Props.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 
@@ -143,7 +145,7 @@ PropModel MakePedestrian(int index) {
         {kSkinLight, kHairBrown, kGreen, kJeans, kWhite, false},
     }};
     const int i = index % kPedestrianModels;
-    return {"pedestrian_0" + std::to_string(i + 1), kPersonVoxel,
+    return {fmt::format("pedestrian_{:02}", i + 1), kPersonVoxel,
             Figure(kOutfits[static_cast<size_t>(i)], 0)};
 }
 
@@ -228,7 +230,7 @@ PropModel MakeRoadTile(int lengthCells, bool centreLine) {
             c.Set(x, 0, kStreetWidthCells / 2, kLaneWhite);
         }
     }
-    return {"road_" + std::to_string(lengthCells), kCityVoxel, c};
+    return {fmt::format("road_{}", lengthCells), kCityVoxel, c};
 }
 
 PropModel MakeJunction(int open, const std::string& name) {
@@ -286,7 +288,7 @@ PropModel MakeStreetTree(int variant) {
         Tree(c, 0, 0, 0, 3, 2.2f, variant % 4 == 0 ? kLeaf : kLeafDark);
     else
         Fir(c, 0, 0, 0, 8, kLeafDark);
-    return {"tree_0" + std::to_string(variant + 1), kCityVoxel, c.Cropped()};
+    return {fmt::format("tree_{:02}", variant + 1), kCityVoxel, c.Cropped()};
 }
 
 PropModel MakeGroundTile(Random& rng) {

@@ -65,7 +65,10 @@ void Summarise(Context& cx) {
     std::set<std::string> kinds;
     for (IVoxObject* b : cx.buildings) {
         SceneObject& o = b->Object();
-        if (o.GetComponent<VoxObjectHub>()) ++s.hubs;
+        if (auto* hub = o.GetComponent<VoxObjectHub>()) {
+            ++s.hubs;
+            hub->Init();  // its member list, which its brick total is summed over
+        }
         if (auto* ub = o.GetComponent<UpgradableBuilding>()) {
             ++s.upgradables;
             ub->InitList();

@@ -61,7 +61,7 @@ public:
         }
         std::vector<VoxLoader*> loaders;
         o->GetComponentsInChildren(loaders, true);
-        CheckLoaders(m_cx, loaders, "@" + ref.name + ": ");
+        CheckLoaders(m_cx, loaders, fmt::format("@{}: ", ref.name));
         return o;
     }
 
@@ -84,7 +84,7 @@ void CheckWorker(Context& cx, TemplateCheck& tc, const WorkersHeap& crew) {
     if (!crew.m_truck) cx.Problem(where, "WorkersHeap.m_truck", "the crew has no truck");
     SceneObject* w = tc.Build(crew.m_workerPref, where, "WorkersHeap.m_workerPref");
     if (!w) return;
-    const std::string tpl = "@" + crew.m_workerPref.name;
+    const std::string tpl = fmt::format("@{}", crew.m_workerPref.name);
     const Worker* worker = w->GetComponent<Worker>();
     if (!worker) return cx.Problem(tpl, "Worker", "the worker template has no Worker on its root");
     if (!worker->m_meshAgent && !w->GetComponent<NavAgent>())
@@ -110,7 +110,7 @@ void CheckCar(Context& cx, TemplateCheck& tc, const TemplateRef& ref, const std:
               const std::string& field) {
     SceneObject* o = tc.Build(ref, where, field);
     if (!o) return;
-    const std::string tpl = "@" + ref.name;
+    const std::string tpl = fmt::format("@{}", ref.name);
     const Car* car = o->GetComponent<Car>();
     if (!car) return cx.Problem(tpl, "Car", "a car template without a Car on its root");
     if (!car->m_front) cx.Problem(tpl, "Car.m_front", "no front point: the car cannot see what is ahead");
@@ -153,7 +153,7 @@ void CheckWalkers(Context& cx, TemplateCheck& tc) {
             SceneObject* o =
                 tc.Build(heap->m_walkersPref[i], where, fmt::format("WalkersHeap.m_walkersPref[{}]", i));
             if (o && !o->GetComponent<Walker>())
-                cx.Problem("@" + heap->m_walkersPref[i].name, "Walker",
+                cx.Problem(fmt::format("@{}", heap->m_walkersPref[i].name), "Walker",
                            "a pedestrian template without a Walker on its root");
         }
     }
@@ -176,7 +176,7 @@ void CheckCameraAndSounds(Context& cx) {
     for (const char* name : kSounds) {
         const SceneObject* child = sounds->Object().FindChild(name);
         const AudioSource* src = child ? child->GetComponent<AudioSource>() : nullptr;
-        const std::string where = sounds->Object().Path() + "/" + name;
+        const std::string where = fmt::format("{}/{}", sounds->Object().Path(), name);
         if (!src) {
             cx.Problem(where, "AudioSource", fmt::format("no sound \"{}\"", name));
             continue;
