@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "CityScene.h"
@@ -196,6 +197,41 @@ OJson Lights(const TemplateNames& names, const Placed& p, Vec3 origin) {
     return decor;
 }
 
+// Two cars on show at the kerb in front of a dealer: when it opens they roll a few metres along the
+// pavement and stay (they have no crossroad to go on from, so they keep off the lanes).
+OJson DisplayCars(BuildContext& cx, const BuildingPlan& b, const LotFrame& f, Vec3 truckStop, Vec3 origin) {
+    OJson spawner = Comp("CarSpawner");
+    spawner["m_spawnPoints"] = OJson::array({fmt::format("#{}", CrossroadPath(cx.plan, b.lot.a))});
+    // A car's body rides one unit right of its path: drive along the road so that the right is the kerb.
+    const Vec3 d(f.facing.z, 0, -f.facing.x);
+    const float yaw = std::atan2(d.x, d.z) * kRad2Deg;
+    OJson cars = OJson::array();
+    for (int k = 0; k < 2; ++k) {
+        const Vec3 at = truckStop - f.facing * (kPavementWalk - 1.0f) + d * (k == 0 ? -7.0f : 5.0f);
+        const Vec3 to = at + d * 4.0f;
+        OJson car;
+        car["template"] = fmt::format(
+            "@{}",
+            cx.names.cars[static_cast<size_t>(cx.rng.Range(0, static_cast<int>(cx.names.cars.size())))]);
+        car["name"] = fmt::format("car_{}", k + 1);
+        const Vec3 local = at - origin;
+        car["position"] = Vec(local.x, 0, local.z);
+        car["rotation"] = Vec(0, yaw, 0);
+        OJson data;
+        data["m_curSpeed"] = 2.0;
+        data["m_movePoints"] = OJson::array({Vec(to.x, 0, to.z)});
+        OJson comp = Comp("Car");
+        comp["m_carData"] = data;
+        car["components"] = OJson::array({comp});
+        cars.push_back(car);
+    }
+    OJson o;
+    o["name"] = "display";
+    o["components"] = OJson::array({spawner});
+    o["children"] = cars;
+    return o;
+}
+
 int NearestParking(const CityPlan& plan, const Vec3& at) {
     int best = -1;
     float bestD = 0;
@@ -329,6 +365,7 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
         if (b.carDealer || b.buildEvent)
             children.push_back(Marker(names.offerMarker, "marker_offer", placed[0]));
         if (b.carDealer) {
+            children.push_back(DisplayCars(cx, b, f, truckStop, origin));
             AddCarShop(cx, parts, placed[0]);
             ++summary.carDealers;
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "CityScene.h"
 #include "Props.h"
@@ -199,6 +200,16 @@ void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, S
         place(road.b);
     }
     for (size_t i = 0; i < plan.crossroads.size(); ++i) place(static_cast<int>(i));
+    // The depot yard, the one corner of the city there is at the start: a lamp and trees round the truck.
+    {
+        const CrossroadPlan& depot = plan.crossroads[static_cast<size_t>(plan.firstCrossroad)];
+        const Vec3 at(depot.pos.x, 0, depot.pos.y);
+        slot(-1).push_back(Piece(names.lamp, "lamp", at + Vec3(-kLampOut, 0, -2.0f), 0));
+        const Vec3 trees[] = {{-6.5f, 0, -5.0f}, {-7.0f, 0, 1.5f}, {-3.0f, 0, -8.0f}, {3.5f, 0, -8.5f}};
+        for (size_t k = 0; k < std::size(trees); ++k)
+            slot(-1).push_back(
+                Piece(names.trees[k % names.trees.size()], fmt::format("tree_{:02}", k), at + trees[k], 0));
+    }
     const auto spots = TreeSpots(plan, parts, rng);
     for (int s = 0; s < streetCount; ++s) {
         int k = 0;
