@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "Kinds.h"
 #include "Kit.h"
@@ -202,15 +203,22 @@ PropModel MakeOfferMarker() {
 }
 
 PropModel MakeBalloons() {
-    Canvas c(11, 26, 5);
+    // Five balloons on strings that fan out from one weight.
+    Canvas c(17, 30, 7);
     constexpr uint8_t kColours[] = {kRed, kYellow, kBlue, kPink, kGreen};
-    const int tops[] = {20, 23, 18, 21, 24};
-    const int xs[] = {1, 4, 7, 3, 8};
-    c.Fill(4, 0, 2, 6, 1, 2, kCharcoal);
+    const int tops[] = {21, 25, 19, 23, 27};
+    const int xs[] = {2, 5, 8, 11, 14};
+    const int zs[] = {3, 2, 4, 3, 2};
+    c.Fill(7, 0, 3, 9, 1, 3, kCharcoal);
     for (int i = 0; i < 5; ++i) {
-        const int x = xs[i], top = tops[i];
-        for (int y = 2; y < top - 3; ++y) c.Set(5 + (x - 5) * (y - 2) / std::max(1, top - 5), y, 2, kWhite);
-        c.Sphere(static_cast<float>(x) + 0.5f, static_cast<float>(top) - 1.0f, 2.5f, 1.8f, kColours[i]);
+        const int bottom = tops[i] - 4;
+        for (int y = 2; y <= bottom; ++y) {
+            const float t = static_cast<float>(y - 2) / static_cast<float>(std::max(1, bottom - 2));
+            c.Set(static_cast<int>(std::lround(8.0f + static_cast<float>(xs[i] - 8) * t)), y,
+                  static_cast<int>(std::lround(3.0f + static_cast<float>(zs[i] - 3) * t)), kWhite);
+        }
+        c.Sphere(static_cast<float>(xs[i]) + 0.5f, static_cast<float>(tops[i]) - 1.5f,
+                 static_cast<float>(zs[i]) + 0.5f, 2.2f, kColours[i]);
     }
     return {"balloons", kPersonVoxel, c};
 }
