@@ -1,0 +1,61 @@
+#include "GameSession.h"
+
+#include "HeadlessRunner.h"
+#include "game/DateTime.h"
+#include "game/GameFlowComponents.h"
+#include "game/RemoteSettings.h"
+#include "game/Stats.h"
+#include "game/TimeAntiCheat.h"
+#include "log/Log.h"
+#include "prefs/PrefStore.h"
+#include "prefs/SaveFolder.h"
+#include "scenefile/SceneFile.h"
+#include "voxel/VoxObjectMeshFile.h"
+
+namespace vb {
+
+GameSession::GameSession(const RunOptions& options)
+    : m_options(options), m_world(std::make_unique<World>(WorldOptions{options.seed})) {}
+
+GameSession::~GameSession() = default;
+
+bool GameSession::Start() {
+    World& world = *m_world;
+    m_folder = ResolveSaveFolder(m_options.saveDir);
+    m_onDisk = PrefStore::Instance().Open(m_folder);
+
+    const DateTime wallStart = SystemLocalNow();
+    TimeAntiCheat::Instance().SetDeviceClock(
+        [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
+
+    RegisterAllGameComponents();
+    // The scene's meshes (the finished buildings, the crew, the props) are baked .glb files.
+    InstallBakedMeshLoader(world);
+    Stats::Instance();
+
+    const bool defaultScene = m_options.sceneFile.empty();
+    const LoadResult loaded = defaultScene
+                                  ? LoadSceneFile(world, HeadlessRunner::kDefaultScene, /*fromAssets=*/true)
+                                  : LoadSceneFile(world, m_options.sceneFile);
+    if (!loaded.ok) {
+        fmt::print(stderr, "voxburg: the scene {} did not load:\n",
+                   defaultScene ? std::string(HeadlessRunner::kDefaultScene) : m_options.sceneFile);
+        for (const std::string& e : loaded.errors) fmt::print(stderr, "  {}\n", e);
+        return false;
+    }
+    RemoteSettings::Instance().Fetch();
+    return true;
+}
+
+bool GameSession::Finish() {
+    // The trusted time of the end of the run is what the next run continues from.
+    TimeAntiCheat::Instance().TimeNow();
+    const bool saved = PrefStore::Instance().Save();
+    if (!m_onDisk || !saved) {
+        fmt::print(stderr, "voxburg: progress was not saved to disk (see the log)\n");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vb

@@ -1,0 +1,37 @@
+#pragma once
+// One run of the game without its frame loop: the World with its save, device clock, registered
+// component types, mesh loader and loaded scene; and the orderly end that leaves the save consistent.
+// The windowed runner drives it frame by frame; the headless runner does the same steps on its own
+// (and keeps the sound off).
+#include <filesystem>
+#include <memory>
+
+#include "RunOptions.h"
+#include "scene/World.h"
+
+namespace vb {
+
+class GameSession {
+public:
+    explicit GameSession(const RunOptions& options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Opens the save and loads the scene. False when the scene did not load (the errors are printed).
+    bool Start();
+    World& GetWorld() { return *m_world; }
+
+    // Records the trusted time of the end and saves. False, with a message, when progress stayed in
+    // memory or the save failed.
+    bool Finish();
+    const std::filesystem::path& SaveFolder() const { return m_folder; }
+
+private:
+    const RunOptions& m_options;
+    std::unique_ptr<World> m_world;
+    std::filesystem::path m_folder;
+    bool m_onDisk = false;
+};
+
+}  // namespace vb

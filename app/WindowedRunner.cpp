@@ -1,0 +1,244 @@
+#include "WindowedRunner.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "GameSession.h"
+#include "HeadlessRunner.h"
+#include "assets/AssetStore.h"
+#include "audio/AudioBackend.h"
+#include "audio/AudioSystem.h"
+#include "game/Game.h"  // DisplayRequests
+#include "gfx/AppLifecycle.h"
+#include "gfx/Renderer.h"
+#include "gfx/Screenshot.h"
+#include "gfx/SdlInput.h"
+#include "input/Input.h"
+#include "log/Log.h"
+#include "prefs/PrefStore.h"
+#include "render/Screen.h"
+
+namespace vb {
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double SecondsSince(WallClock::time_point t) {
+    return std::chrono::duration<double>(WallClock::now() - t).count();
+}
+
+// The frame rate the game asked for, or the default one.
+double FrameSeconds(World& world) {
+    const DisplayRequests* display = world.FindService<DisplayRequests>();
+    return display && display->targetFrameRate > 0 ? 1.0 / display->targetFrameRate
+                                                   : WindowedRunner::kFrameSeconds;
+}
+
+// The frame loop of one windowed run.
+class WindowLoop {
+public:
+    WindowLoop(GfxWindow& window, World& world, Renderer& renderer)
+        : m_window(window),
+          m_world(world),
+          m_renderer(renderer),
+          m_input(Input::Get()),
+          m_render(renderer, window.DrawableSize()) {
+        Resized();
+    }
+
+    // Plays until the window is closed, or until `seconds` of game time when given.
+    void Play(std::optional<double> seconds, WallClock::time_point started) {
+        auto next = WallClock::now();
+        auto last = WallClock::now();
+        bool first = true;
+        while (!m_quit && (!seconds || m_world.Time().unscaledTimeDouble() < *seconds)) {
+            Events();
+            if (m_quit) break;
+            if (!m_visible) {
+                SDL_WaitEventTimeout(nullptr, WindowedRunner::kHiddenWaitMilliseconds);
+                next = last = WallClock::now();
+                continue;
+            }
+            const double dt = std::min(SecondsSince(last), WindowedRunner::kMaxFrameSeconds);
+            last = WallClock::now();
+            m_world.Frame(static_cast<float>(first ? FrameSeconds(m_world) : dt));
+            m_window.Swap();
+            if (first) LogInfo("app", "first frame {:.0f} ms after start", SecondsSince(started) * 1000.0);
+            first = false;
+            // The cap holds the frame rate when vsync is off or refused (virtual displays refuse it).
+            next += std::chrono::duration_cast<WallClock::duration>(
+                std::chrono::duration<double>(FrameSeconds(m_world)));
+            if (next < WallClock::now()) next = WallClock::now();
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    // Simulates `seconds` undrawn, then draws `frames` and returns the last one.
+    Texture Picture(double seconds, int frames) {
+        m_render.SetEnabled(false);
+        const auto steps = static_cast<long long>(seconds / WindowedRunner::kFrameSeconds + 0.5);
+        for (long long i = 0; i < steps && !m_quit; ++i) {
+            if (i % 60 == 0) Events();
+            m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
+        }
+        m_render.SetEnabled(true);
+        for (int i = 0; i < frames; ++i) {
+            Events();
+            if (i + 1 == frames) m_render.RequestCapture();
+            m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
+            m_window.Swap();
+        }
+        return m_render.Capture();
+    }
+
+    // The player leaves: the listeners hear that the app quits (the game saves the purse and records
+    // the moment, as when it loses focus).
+    void Leave() { m_world.Service<AppLifecycleHub>().NotifyQuit(); }
+
+private:
+    void Events() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (m_feed.Handle(e)) continue;
+            switch (e.type) {
+                case SDL_QUIT:
+                    m_quit = true;
+                    break;
+                case SDL_WINDOWEVENT:
+                    WindowEvent(e.window.event);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    Focus(false);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                case SDL_RENDER_DEVICE_RESET:
+                    if (e.type == SDL_RENDER_DEVICE_RESET) RecoverContext();
+                    Focus(true);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    void WindowEvent(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                Focus(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                Focus(true);
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                m_visible = false;
+                Focus(false);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                m_visible = true;
+                Resized();
+                break;
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                Resized();
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Focus(bool focused) {
+        AppLifecycleHub& hub = m_world.Service<AppLifecycleHub>();
+        if (hub.Focused() == focused) return;
+        if (!focused) m_feed.CancelAll();
+        hub.NotifyFocus(focused);
+        // What the game wrote when it lost focus (the purse, the moment) is on disk before the app may be
+        // killed in the background.
+        if (!focused) PrefStore::Instance().Save();
+    }
+
+    void Resized() {
+        const Vec2 pixels = m_window.DrawableSize();
+        Screen::Get().SetSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+        m_render.SetSize(pixels);
+        m_feed.SetSizes(m_window.WindowSize(), pixels);
+    }
+
+    void RecoverContext() {
+        std::string error;
+        m_renderer.ContextLost();
+        if (!m_window.RecreateContext(error) || !m_renderer.Rebuild(error)) {
+            LogError("app", "the graphics context was lost and cannot be made again: {}", error);
+            m_quit = true;
+        }
+    }
+
+    GfxWindow& m_window;
+    World& m_world;
+    Renderer& m_renderer;
+    Input& m_input;
+    SdlInput m_feed{m_input};
+    RenderSystem m_render;
+    bool m_visible = true;
+    bool m_quit = false;
+};
+
+}  // namespace
+
+std::optional<int> WindowedRunner::Run() {
+    const auto started = WallClock::now();
+    const bool screenshot = !m_window.screenshotFile.empty();
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    std::string error;
+    std::unique_ptr<GfxWindow> window = GfxWindow::Open(m_window.window, error);
+    // Without a display SDL falls back to drawing where nobody sees it: fine for a picture, not for play.
+    if (window && window->Offscreen() && !(driver && *driver) && !screenshot) {
+        error = "no display";
+        window.reset();
+    }
+    if (!window) {
+        if (screenshot) {
+            fmt::print(stderr, "voxburg: cannot draw {}: {}\n", m_window.screenshotFile, error);
+            return kExitNoWindow;
+        }
+        LogWarning("app", "{}: running headless", error);
+        return std::nullopt;
+    }
+
+    GameSession session(m_options);
+    if (!session.Start()) return HeadlessRunner::kExitSceneFailed;
+    World& world = session.GetWorld();
+    Renderer renderer;
+    if (!renderer.Init(&world.Service<AssetStore>(), error)) {
+        fmt::print(stderr, "voxburg: cannot draw: {}\n", error);
+        return kExitNoWindow;
+    }
+    // Sound picks OpenAL Soft, or the silent backend with one log line (VOXBURG_AUDIO may choose).
+    world.Service<AudioSystem>().Backend();
+
+    WindowLoop loop(*window, world, renderer);
+    int code = 0;
+    if (screenshot) {
+        const Texture picture =
+            loop.Picture(m_options.simulateSeconds.value_or(0), m_window.screenshotFrames);
+        if (!WritePng(picture, m_window.screenshotFile, error)) {
+            fmt::print(stderr, "voxburg: {}\n", error);
+            code = kExitScreenshotFailed;
+        } else {
+            fmt::print("voxburg: {}x{} picture after {:.1f} s written to {}\n", picture.Width(),
+                       picture.Height(), world.Time().unscaledTime(), m_window.screenshotFile);
+        }
+    } else {
+        loop.Play(m_options.simulateSeconds, started);
+    }
+    loop.Leave();
+    if (!session.Finish() && code == 0) code = HeadlessRunner::kExitNotSaved;
+    return code;
+}
+
+}  // namespace vb

@@ -1,0 +1,145 @@
+#include "gfx/UiRenderer.h"
+
+#include "gfx/Font.h"
+#include "gfx/GpuVertex.h"
+#include "gfx/RenderStats.h"
+#include "gfx/ShaderLibrary.h"
+#include "gfx/TextureCache.h"
+#include "gfx/UiFill.h"
+#include "scene/SceneObject.h"
+#include "ui/Image.h"
+#include "ui/RectTransform.h"
+#include "ui/Text.h"
+
+namespace vb {
+
+namespace {
+
+constexpr float kMinRectSide = 1e-4f;  // local units: a label this thin has no room for text
+
+// The affine map from the unit square of a widget's rectangle to the screen (corners as the draw list
+// gives them: bottom-left, top-left, top-right, bottom-right).
+struct SquareToScreen {
+    Vec2 origin, xAxis, yAxis;
+    explicit SquareToScreen(const Vec2 c[4]) : origin(c[0]), xAxis(c[3] - c[0]), yAxis(c[1] - c[0]) {}
+    Vec2 operator()(Vec2 s) const { return origin + xAxis * s.x + yAxis * s.y; }
+};
+
+}  // namespace
+
+void UiRenderer::UseTexture(const std::shared_ptr<const Texture>& texture) {
+    if (m_runs.empty() || m_runs.back().texture != texture) m_runs.push_back({texture, m_indices.size(), 0});
+}
+
+void UiRenderer::Quad(const std::shared_ptr<const Texture>& texture, const Vec2 p[4], const Vec2 uv[4],
+                      uint32_t color) {
+    UseTexture(texture);
+    const auto base = static_cast<uint32_t>(m_vertices.size());
+    for (int i = 0; i < 4; ++i) m_vertices.push_back({p[i], uv[i], color});
+    m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    m_runs.back().indexCount += 6;
+}
+
+void UiRenderer::Triangle(const std::shared_ptr<const Texture>& texture, const Vec2 p[3], const Vec2 uv[3],
+                          uint32_t color) {
+    UseTexture(texture);
+    const auto base = static_cast<uint32_t>(m_vertices.size());
+    for (int i = 0; i < 3; ++i) m_vertices.push_back({p[i], uv[i], color});
+    m_indices.insert(m_indices.end(), {base, base + 1, base + 2});
+    m_runs.back().indexCount += 3;
+}
+
+void UiRenderer::Build(const std::vector<UiDrawItem>& items, FontLibrary& fonts, const AssetStore& assets) {
+    m_vertices.clear();
+    m_indices.clear();
+    m_runs.clear();
+    const Font& plain = fonts.Get("", assets);
+    std::vector<GlyphQuad> glyphs;
+    for (const UiDrawItem& item : items) {
+        const uint32_t color = PackColor(item.color);
+        const SquareToScreen toScreen(item.corners);
+        if (auto* image = dynamic_cast<Image*>(item.graphic)) {
+            const Sprite& sprite = image->GetSprite();
+            // Without a sprite the image is its colour: the font atlas's white block keeps it in the batch.
+            const std::shared_ptr<const Texture>& texture = sprite ? sprite.texture : plain.Atlas();
+            const Vec4 uvRect = sprite ? sprite.UvRect() : Vec4(plain.WhiteUv(), plain.WhiteUv());
+            m_scratch.clear();
+            FillTriangles(image->Type(), image->GetFillMethod(), image->FillOrigin(), image->FillAmount(),
+                          m_scratch);
+            for (size_t i = 0; i + 2 < m_scratch.size(); i += 3) {
+                Vec2 p[3], uv[3];
+                for (int k = 0; k < 3; ++k) {
+                    const Vec2 s = m_scratch[i + static_cast<size_t>(k)];
+                    p[k] = toScreen(s);
+                    uv[k] = {uvRect.x + (uvRect.z - uvRect.x) * s.x, uvRect.y + (uvRect.w - uvRect.y) * s.y};
+                }
+                Triangle(texture, p, uv, color);
+            }
+        } else if (auto* text = dynamic_cast<Text*>(item.graphic)) {
+            const auto* rt = text->Object().GetComponent<RectTransform>();
+            if (!rt || text->GetText().empty()) continue;
+            const Rect2 rect = rt->Rect();
+            const Vec2 size = rect.Size();
+            if (size.x < kMinRectSide || size.y < kMinRectSide) continue;
+            const Font& font = fonts.Get(text->FontPath(), assets);
+            glyphs.clear();
+            font.Layout(text->GetText(), static_cast<float>(text->FontSize()), rect, text->Alignment(),
+                        glyphs);
+            for (const GlyphQuad& g : glyphs) {
+                const Vec2 a = (g.min - rect.min) / size, b = (g.max - rect.min) / size;
+                const Vec2 p[4] = {toScreen(a), toScreen({a.x, b.y}), toScreen(b), toScreen({b.x, a.y})};
+                const Vec2 uv[4] = {g.uvMin, {g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}};
+                Quad(font.Atlas(), p, uv, color);
+            }
+        }
+    }
+}
+
+void UiRenderer::Draw(const Program& program, Vec2 screenSize, TextureCache& textures, uint64_t frame,
+                      RenderStats& stats) {
+    if (m_indices.empty()) return;
+    if (!m_vao) {
+        m_vao = MakeGlVertexArray();
+        m_vbo = MakeGlBuffer();
+        m_ibo = MakeGlBuffer();
+        glBindVertexArray(m_vao.Get());
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo.Get());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo.Get());
+        constexpr GLsizei stride = sizeof(Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    }
+    glBindVertexArray(m_vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo.Get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                 m_vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint32_t)),
+                 m_indices.data(), GL_STREAM_DRAW);
+
+    glUseProgram(program.gl.Get());
+    glUniform2f(program.u.screenSize, screenSize.x, screenSize.y);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Run& run : m_runs) {
+        glBindTexture(GL_TEXTURE_2D, textures.Get(run.texture, frame));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(run.firstIndex * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int64_t>(run.indexCount / 3);
+    }
+    glBindVertexArray(0);
+}
+
+void UiRenderer::Abandon() {
+    m_vao.Abandon();
+    m_vbo.Abandon();
+    m_ibo.Abandon();
+}
+
+}  // namespace vb
