@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -146,6 +147,36 @@ TEST(CityGen, EveryModelReadsBackWithTheCityPaletteAndStandsOnItsLowestLayer) {
         EXPECT_EQ(maxY + 1, m.sizeZ) << m.fileName;
         EXPECT_EQ(maxZ + 1, m.sizeY) << m.fileName;
     }
+}
+
+TEST(CityGen, IdentifiersComeFromTheSeedAndThePathSoThatArtChangesKeepProgress) {
+    const auto& bytes = City(1).out.Files().at("scenes/city.json");
+    const OJson scene = OJson::parse(bytes.begin(), bytes.end());
+    std::set<std::string> seen;
+    std::function<void(const OJson&, const std::string&)> walk = [&](const OJson& o,
+                                                                     const std::string& path) {
+        for (const OJson& c : o.value("components", OJson::array()))
+            if (c["type"] == "VoxObject") {
+                const std::string id = c["m_guid"].get<std::string>();
+                EXPECT_EQ(id, StableGuid(1, path)) << path;
+                EXPECT_TRUE(seen.insert(id).second) << path << " shares its identifier";
+                ASSERT_EQ(id.size(), 36u) << id;
+                for (size_t i = 0; i < id.size(); ++i) {
+                    if (i == 8 || i == 13 || i == 18 || i == 23)
+                        EXPECT_EQ(id[i], '-') << id;
+                    else
+                        EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(id[i])) &&
+                                    !std::isupper(static_cast<unsigned char>(id[i])))
+                            << id;
+                }
+                EXPECT_EQ(id[14], '4') << id;
+            }
+        for (const OJson& ch : o.value("children", OJson::array()))
+            walk(ch, path + "/" + ch.value("name", std::string()));
+    };
+    for (const OJson& o : scene["objects"]) walk(o, o.value("name", std::string()));
+    EXPECT_GT(seen.size(), 60u);
+    EXPECT_NE(StableGuid(1, "buildings/b00_kiosk"), StableGuid(2, "buildings/b00_kiosk"));
 }
 
 TEST(CityGen, TheSoundsAreShortCleanClipsOfEveryNameTheGamePlays) {

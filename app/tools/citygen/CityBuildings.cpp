@@ -54,6 +54,7 @@ struct BuildContext {
     CitySummary& summary;
     std::set<int> kinds;
     std::vector<Vec4> footprints;
+    uint64_t seed = 1;
 };
 
 // Fits the kind into `alongCells` x `depthCells`, turns it to face the road and puts its front on the lot's
@@ -87,14 +88,14 @@ std::optional<Placed> PlaceModel(BuildContext& cx, const std::string& stem, Kind
 
 // The object of one voxel building (a plain building, a hub member, a variant), `origin` being the world
 // position of the object it hangs under.
-OJson VoxBuilding(BuildContext& cx, const std::string& name, const Placed& p, Vec3 origin,
-                  const Vec3& truckStop) {
+OJson VoxBuilding(BuildContext& cx, const std::string& path, const std::string& name, const Placed& p,
+                  Vec3 origin, const Vec3& truckStop) {
     OJson o;
     o["name"] = name;
     const Vec3 local = p.objectPos - origin;
     o["position"] = Vec(local.x, local.y, local.z);
     OJson id = Comp("VoxObject");
-    id["m_guid"] = cx.rng.Guid();
+    id["m_guid"] = StableGuid(cx.seed, fmt::format("{}/{}", path, name));
     o["components"] = OJson::array({VoxLoaderJson(p.model), BuildingColliderJson(p.model), id});
     o["children"] = OJson::array({Point("SpawnPoint", truckStop - p.objectPos)});
     cx.summary.buildingLines.push_back(fmt::format("{:<28} {:>6} bricks  {:>3} x {:>3} x {:>3}",
@@ -267,7 +268,7 @@ void AddCarShop(BuildContext& cx, SceneParts& parts, const Placed& p) {
 
 void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng, Output& out,
                   SceneParts& parts, CitySummary& summary) {
-    BuildContext cx{plan, names, rng, out, summary, {}};
+    BuildContext cx{plan, names, rng, out, summary, {}, {}, parts.seed};
     parts.buildings["name"] = "buildings";
     parts.buildings["children"] = OJson::array();
     parts.shops["name"] = "traffic";
@@ -290,7 +291,7 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
             placed.push_back(*p);
             origin = p->objectPos;
             OJson id = Comp("VoxObject");
-            id["m_guid"] = rng.Guid();
+            id["m_guid"] = StableGuid(parts.seed, path);
             components = OJson::array({VoxLoaderJson(p->model), BuildingColliderJson(p->model), id});
             children.push_back(Point("SpawnPoint", truckStop - origin));
             summary.totalBricks += p->model.bricks;
@@ -326,7 +327,7 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
             if (!hub) origin = placed[0].objectPos;
             for (int k = 0; k < n; ++k) {
                 const std::string member = fmt::format("{}{}", hub ? "member_" : "variant_", k + 1);
-                OJson m = VoxBuilding(cx, member, placed[static_cast<size_t>(k)], origin, truckStop);
+                OJson m = VoxBuilding(cx, path, member, placed[static_cast<size_t>(k)], origin, truckStop);
                 if (!hub && b.walkers != Walk::None)
                     m["children"].push_back(Walkers(cx, fmt::format("{}/{}", path, member), b.walkers,
                                                     placed[static_cast<size_t>(k)], f));

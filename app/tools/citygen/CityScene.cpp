@@ -111,6 +111,7 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     Random rng(seed);
     const TemplateNames names = MakeTemplates(out, rng, JunctionMasks(plan));
     SceneParts parts;
+    parts.seed = seed;
     // Buildings first: the streets plant trees where no building will ever stand.
     AddBuildings(plan, names, rng, out, parts, summary);
     AddStreets(plan, names, rng, parts);

@@ -26,6 +26,7 @@ CitySummary GenerateCity(uint64_t seed, Output& out);
 
 // The pieces of the scene, by area (CityStreets.cpp, CityBuildings.cpp).
 struct SceneParts {
+    uint64_t seed = 1;                  // the identifiers of buildings and crossroads derive from it
     OJson streets;                      // the "streets" object with every street
     std::vector<std::string> roadList;  // RoadProc.m_roads: a street path or "" (nothing new)
     std::vector<std::string> crossroadPaths;

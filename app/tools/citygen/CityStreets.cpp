@@ -133,7 +133,7 @@ void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, S
         // The route planner remembers crossroads by the identifier of a building component on them.
         OJson id;
         id["type"] = "VoxObject";
-        id["m_guid"] = rng.Guid();
+        id["m_guid"] = StableGuid(parts.seed, path);
         o["components"] = OJson::array({cr, sphere, id});
         OJson centre;
         centre["name"] = "center";
