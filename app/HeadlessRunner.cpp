@@ -11,11 +11,11 @@
 #include "RunReport.h"
 #include "audio/AudioSystem.h"
 #include "game/DateTime.h"
-#include "game/Game.h"
 #include "game/GameFlowComponents.h"
 #include "game/RemoteSettings.h"
 #include "game/Stats.h"
 #include "game/TimeAntiCheat.h"
+#include "gfx/AppLifecycle.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
 #include "prefs/SaveFolder.h"
@@ -111,9 +111,9 @@ int HeadlessRunner::Run() {
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallClockStart).count();
 
-    // The player leaves: the purse is saved and the moment recorded, so the next start knows how long
-    // the city was left alone.
-    if (Game* game = Game::Instance()) game->OnApplicationFocus(false);
+    // The player leaves: the game saves the purse and records the moment, so the next start knows how
+    // long the city was left alone.
+    world.Service<AppLifecycleHub>().NotifyQuit();
     // The trusted time of the end of the run is what the next run continues from.
     TimeAntiCheat::Instance().TimeNow();
     const bool saved = store.Save();

@@ -44,6 +44,14 @@ void Game::OnCreated() {
     Bank::Read();
 }
 
+void Game::OnEnabled() {
+    AppLifecycleHub::Get().Add(this);
+}
+
+void Game::OnDisabled() {
+    AppLifecycleHub::Get().Remove(this);
+}
+
 void Game::Start() {
     DisplayRequests& display = GetWorld().Service<DisplayRequests>();
     display.keepScreenOn = true;

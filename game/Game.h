@@ -2,6 +2,7 @@
 // The scene driver: starts the game when the scene starts, turns touches on the playing field into taps
 // on buildings and hands every touch to the camera, reacts to the app losing and regaining focus and to
 // full-screen adverts, and offers a few pass-through camera operations to the windows.
+#include "gfx/AppLifecycle.h"
 #include "math/Math.h"
 #include "scene/Component.h"
 #include "scene/Ref.h"
@@ -14,7 +15,7 @@ class GameProc;
 class SceneObject;
 class UIProc;
 
-class Game : public Component {
+class Game : public Component, public AppLifecycle {
 public:
     static constexpr const char* kTypeName = "Game";
     static constexpr int kTargetFrameRate = 60;
@@ -62,10 +63,16 @@ public:
     void Restart() {}
     void Continue() {}
 
-    // The platform calls this when the app loses (false) or regains (true) focus.
+    // The app loses (false) or regains (true) focus; the window's frame loop tells it through the app
+    // lifecycle, the headless runner when it stops.
     void OnApplicationFocus(bool focus);
+    void OnFocus(bool focused) override { OnApplicationFocus(focused); }
+    // Quitting is leaving too: the purse is saved and the moment recorded for the bricks laid meanwhile.
+    void OnQuit() override { OnApplicationFocus(false); }
 
     void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Start() override;
     void Update() override;
 

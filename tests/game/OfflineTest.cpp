@@ -8,6 +8,7 @@
 #include "game/GameKeys.h"
 #include "game/Stats.h"
 #include "game/TimeAntiCheat.h"
+#include "gfx/AppLifecycle.h"
 #include "prefs/PrefStore.h"
 
 namespace vb::test {
@@ -58,7 +59,7 @@ protected:
         Open();
         Load(spec);
         Run(0.5f);
-        Driver().OnApplicationFocus(false);
+        AppLifecycleHub::Get().NotifyQuit();
         NewWorld();
         clock.Advance(away + clockJump);
         Open();
@@ -105,9 +106,11 @@ TEST_F(Offline, RegainedFocusGrantsOnceForEachFocusLoss) {
     spec.buildings[0].total = 2000;
     Open();
     Load(spec);
-    Driver().OnApplicationFocus(false);
+    AppLifecycleHub& app = AppLifecycleHub::Get();
+    app.NotifyFocus(false);
+    EXPECT_TRUE(Stats::Instance().HasParam(Stats::kFocusLoseKey));
     clock.Advance(105);
-    Driver().OnApplicationFocus(true);
+    app.NotifyFocus(true);
     EXPECT_EQ(Building("b1").GetVoxels(), 12);
     clock.Advance(105);
     Driver().OnApplicationFocus(true);  // no focus loss in between: nothing more

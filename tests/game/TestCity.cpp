@@ -2,8 +2,8 @@
 
 #include "FlowFixture.h"
 #include "assets/AssetStore.h"
-#include "game/Game.h"
 #include "game/GameKeys.h"
+#include "gfx/AppLifecycle.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
 #include "scenefile/SceneFile.h"
@@ -71,7 +71,7 @@ void CityRun::RunPlaying(float seconds) {
 }
 
 void CityRun::Leave() {
-    if (Game* game = Game::Instance()) game->OnApplicationFocus(false);
+    m_world->Service<AppLifecycleHub>().NotifyQuit();
     PrefStore::Instance().Save();
 }
 
