@@ -133,7 +133,7 @@ TEST(GuidGen, MakesFreshGuidText) {
 }
 
 TEST(VoxLoaderPath, CutPathKeepsThePartFromAssets) {
-    EXPECT_EQ(VoxLoader::CutPath("C:/work/Assets/Resources/a.vox"), "Assets/Resources/a.vox");
+    EXPECT_EQ(VoxLoader::CutPath("C:/proj/Assets/Resources/a.vox"), "Assets/Resources/a.vox");
     EXPECT_EQ(VoxLoader::CutPath("/x/Assets/y/Assets/b.vox"), "Assets/b.vox");
     EXPECT_EQ(VoxLoader::CutPath("Vox/house_01.vox"), "Vox/house_01.vox");
     EXPECT_EQ(VoxLoader::CutPath("Assets/c.vox"), "Assets/c.vox");
