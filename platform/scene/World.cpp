@@ -200,7 +200,9 @@ void World::RunStarts() {
         c->m_started = true;
         c->Start();
     }
-    std::erase_if(m_pendingStart, [](auto& p) { return p.second.expired() || p.first->m_started; });
+    // Components that left before starting are listed again when they next go live.
+    std::erase_if(m_pendingStart,
+                  [](auto& p) { return p.second.expired() || p.first->m_started || !p.first->m_live; });
 }
 
 void World::RunUpdates(bool late) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ TEST(Scene, InactiveParentHoldsBackChildren) {
     parent.SetActive(true);
     w.Frame(0.016f);
     EXPECT_EQ(log, (std::vector<std::string>{"c:created", "c:enabled", "c:start", "c:update"}));
+}
+
+TEST(Scene, AComponentSwitchedOffBeforeItsStartStartsOnceWhenBack) {
+    std::vector<std::string> log;
+    World w;
+    SceneObject& o = w.CreateObject("o");
+    o.SetActive(false);
+    auto& j = o.AddComponent<Journal>();
+    j.log = &log;
+    j.id = "a";
+    o.SetActive(true);
+    o.SetActive(false);  // leaves before any frame ran its Start
+    w.Frame(0.016f);
+    o.SetActive(true);
+    w.Frame(0.016f);
+    w.Frame(0.016f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a:start"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a:update"), 2);
 }
 
 TEST(Scene, RefsReadNullOnceTheTargetIsDestroyed) {
