@@ -92,7 +92,9 @@ std::vector<BuildingRow> Buildings() {
     std::vector<BuildingRow> rows;
     auto add = [&](int street, BuildingPlan b) { rows.push_back({street, std::move(b)}); };
 
-    BuildingPlan kiosk = Plain(K::Kiosk, On({kDepot, G(1, 0)}, -1, -8, 12, 12));
+    // South-east of the depot: beside the truck's bed as the camera (looking north-east) sees it, and a step
+    // from the truck's body, which rides on that side, so the first deliveries are quick.
+    BuildingPlan kiosk = Plain(K::Kiosk, On({kDepot, G(1, 0)}, -1, -16, 12, 12));
     kiosk.truckAtCrossroad = true;
     add(-1, kiosk);
     add(0, HubOf({K::Stall, K::Stall}, On(H(1, 0), -1, 2, 26, 14)));

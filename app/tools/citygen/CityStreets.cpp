@@ -205,7 +205,7 @@ void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, S
         const CrossroadPlan& depot = plan.crossroads[static_cast<size_t>(plan.firstCrossroad)];
         const Vec3 at(depot.pos.x, 0, depot.pos.y);
         slot(-1).push_back(Piece(names.lamp, "lamp", at + Vec3(-kLampOut, 0, -2.0f), 0));
-        const Vec3 trees[] = {{-6.5f, 0, -5.0f}, {-7.0f, 0, 1.5f}, {-3.0f, 0, -8.0f}, {3.5f, 0, -8.5f}};
+        const Vec3 trees[] = {{-6.5f, 0, -5.0f}, {-7.0f, 0, 1.5f}, {-3.0f, 0, -8.5f}, {8.0f, 0, -9.5f}};
         for (size_t k = 0; k < std::size(trees); ++k)
             slot(-1).push_back(
                 Piece(names.trees[k % names.trees.size()], fmt::format("tree_{:02}", k), at + trees[k], 0));

@@ -233,10 +233,8 @@ PropModel MakeRoadTile(int lengthCells, bool centreLine) {
             if (z == r0 - 1 || z == r1 + 1) col = kCurb;
             c.Set(x, 0, z, col);
         }
-        if (centreLine && x % 6 < 3) {
-            c.Set(x, 0, kStreetWidthCells / 2 - 1, kLaneWhite);
-            c.Set(x, 0, kStreetWidthCells / 2, kLaneWhite);
-        }
+        // A slim dashed centre line (one cell, so it sits a quarter unit off the middle).
+        if (centreLine && x % 8 < 3) c.Set(x, 0, kStreetWidthCells / 2 - 1, kLaneWhite);
     }
     return {fmt::format("road_{}", lengthCells), kCityVoxel, c};
 }
