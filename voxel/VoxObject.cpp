@@ -194,7 +194,9 @@ void VoxObject::MakeObstacle() {
     NavMeshObstacle* obstacle = Object().GetComponent<NavMeshObstacle>();
     if (!obstacle) obstacle = &Object().AddComponent<NavMeshObstacle>();
     obstacle->m_size = collider->m_size * kObstacleScale;
-    obstacle->m_center = collider->m_center;
+    // Shrunk around its centre, a tall building's box would float above the ground it stands on and carve
+    // nothing; its bottom stays where the collider's is.
+    obstacle->m_center = collider->m_center - Vec3(0, (collider->m_size.y - obstacle->m_size.y) * 0.5f, 0);
 }
 
 void VoxObject::EnableAdditionalFunc(bool completed) {

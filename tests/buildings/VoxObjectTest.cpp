@@ -208,7 +208,8 @@ TEST_F(VoxObjectTest, CompletionInPlayShowsTheFinishedFormAndRunsReactionsInHier
     const auto* obstacle = o.GetComponent<NavMeshObstacle>();
     ASSERT_TRUE(obstacle);
     EXPECT_EQ(obstacle->m_size, Vec3(4, 2, 6) * 0.9f);
-    EXPECT_EQ(obstacle->m_center, Vec3(0, 1, 0));
+    // The box keeps the collider's bottom on the ground (a tall building must still carve the ground).
+    EXPECT_NEAR(glm::distance(obstacle->m_center, Vec3(0, 0.9f, 0)), 0, 1e-5);
     world->FlushDestroyed();
     EXPECT_FALSE(Parts(b));
     EXPECT_FALSE(b.m_meshBuilds);
