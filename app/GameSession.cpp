@@ -1,6 +1,7 @@
 #include "GameSession.h"
 
 #include "HeadlessRunner.h"
+#include "audio/AudioSystem.h"
 #include "game/DateTime.h"
 #include "game/GameFlowComponents.h"
 #include "game/RemoteSettings.h"
@@ -19,7 +20,7 @@ GameSession::GameSession(const RunOptions& options)
 
 GameSession::~GameSession() = default;
 
-bool GameSession::Start() {
+bool GameSession::Start(bool silent) {
     World& world = *m_world;
     m_folder = ResolveSaveFolder(m_options.saveDir);
     m_onDisk = PrefStore::Instance().Open(m_folder);
@@ -31,6 +32,7 @@ bool GameSession::Start() {
     RegisterAllGameComponents();
     // The scene's meshes (the finished buildings, the crew, the props) are baked .glb files.
     InstallBakedMeshLoader(world);
+    if (silent) world.Service<AudioSystem>().SetMode(AudioMode::Null);
     Stats::Instance();
 
     const bool defaultScene = m_options.sceneFile.empty();

@@ -1,8 +1,7 @@
 #pragma once
 // One run of the game without its frame loop: the World with its save, device clock, registered
 // component types, mesh loader and loaded scene; and the orderly end that leaves the save consistent.
-// The windowed runner drives it frame by frame; the headless runner does the same steps on its own
-// (and keeps the sound off).
+// Both runners drive it frame by frame: the windowed one with a window and sound, the headless one silent.
 #include <filesystem>
 #include <memory>
 
@@ -18,14 +17,16 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Opens the save and loads the scene. False when the scene did not load (the errors are printed).
-    bool Start();
+    // Opens the save and loads the scene; `silent` means no sound device is even looked for. False when the
+    // scene did not load (the errors are printed).
+    bool Start(bool silent = false);
     World& GetWorld() { return *m_world; }
 
     // Records the trusted time of the end and saves. False, with a message, when progress stayed in
     // memory or the save failed.
     bool Finish();
     const std::filesystem::path& SaveFolder() const { return m_folder; }
+    bool OnDisk() const { return m_onDisk; }
 
 private:
     const RunOptions& m_options;

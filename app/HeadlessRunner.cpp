@@ -7,21 +7,13 @@
 #include <optional>
 #include <thread>
 
+#include "GameSession.h"
 #include "HeadlessBot.h"
 #include "RunReport.h"
-#include "audio/AudioSystem.h"
-#include "game/DateTime.h"
-#include "game/GameFlowComponents.h"
-#include "game/RemoteSettings.h"
-#include "game/Stats.h"
-#include "game/TimeAntiCheat.h"
 #include "gfx/AppLifecycle.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
-#include "prefs/SaveFolder.h"
 #include "scene/World.h"
-#include "scenefile/SceneFile.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb {
 namespace {
@@ -63,33 +55,9 @@ void HeadlessRunner::RequestStop() {
 
 int HeadlessRunner::Run() {
     StopSignals signals;
-    World world(WorldOptions{m_options.seed});
-
-    const auto folder = ResolveSaveFolder(m_options.saveDir);
-    PrefStore& store = PrefStore::Instance();
-    const bool onDisk = store.Open(folder);
-
-    const DateTime wallStart = SystemLocalNow();
-    TimeAntiCheat::Instance().SetDeviceClock(
-        [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
-
-    RegisterAllGameComponents();
-    // The scene's meshes (the finished buildings, the crew, the props) are baked .glb files.
-    InstallBakedMeshLoader(world);
-    // Headless means silent: no sound device is even looked for.
-    world.Service<AudioSystem>().SetMode(AudioMode::Null);
-    Stats::Instance();
-
-    const bool defaultScene = m_options.sceneFile.empty();
-    const LoadResult loaded = defaultScene ? LoadSceneFile(world, kDefaultScene, /*fromAssets=*/true)
-                                           : LoadSceneFile(world, m_options.sceneFile);
-    if (!loaded.ok) {
-        fmt::print(stderr, "voxburg: the scene {} did not load:\n",
-                   defaultScene ? std::string(kDefaultScene) : m_options.sceneFile);
-        for (const std::string& e : loaded.errors) fmt::print(stderr, "  {}\n", e);
-        return kExitSceneFailed;
-    }
-    RemoteSettings::Instance().Fetch();
+    GameSession session(m_options);
+    if (!session.Start(/*silent=*/true)) return kExitSceneFailed;
+    World& world = session.GetWorld();
 
     const auto wallClockStart = std::chrono::steady_clock::now();
     const bool paced = !m_options.simulateSeconds;
@@ -114,20 +82,15 @@ int HeadlessRunner::Run() {
     // The player leaves: the game saves the purse and records the moment, so the next start knows how
     // long the city was left alone.
     world.Service<AppLifecycleHub>().NotifyQuit();
-    // The trusted time of the end of the run is what the next run continues from.
-    TimeAntiCheat::Instance().TimeNow();
-    const bool saved = store.Save();
-    fmt::print("voxburg: {} frames, {:.1f} s simulated in {:.2f} s; save {}\n", frame,
-               world.Time().unscaledTime(), wallSeconds,
-               onDisk ? (folder / PrefStore::kFileName).string() : "kept in memory only");
+    const bool saved = session.Finish();
+    fmt::print(
+        "voxburg: {} frames, {:.1f} s simulated in {:.2f} s; save {}\n", frame, world.Time().unscaledTime(),
+        wallSeconds,
+        session.OnDisk() ? (session.SaveFolder() / PrefStore::kFileName).string() : "kept in memory only");
     const RunTotals totals{world.Time().unscaledTimeDouble(), frame, wallSeconds};
     fmt::print("{}\n", m_options.jsonReport ? RunReportJson(totals) : RunReportText());
     std::fflush(stdout);
-    if (!onDisk || !saved) {
-        fmt::print(stderr, "voxburg: progress was not saved to disk (see the log)\n");
-        return kExitNotSaved;
-    }
-    return 0;
+    return saved ? 0 : kExitNotSaved;
 }
 
 }  // namespace vb
