@@ -1,9 +1,12 @@
 #include "ui/HudComponents.h"
 
+#include "game/Game.h"
 #include "scenefile/ComponentRegistry.h"
 #include "ui/BuildClick.h"
 #include "ui/GameUI.h"
+#include "ui/Text.h"
 #include "ui/UIProc.h"
+#include "ui/Window.h"
 #include "ui/wndGameWin.h"
 
 namespace vb {
@@ -14,6 +17,7 @@ void RegisterHudComponents() {
     registry.Register<UIProc>();
     registry.Register<BuildClick>();
     registry.Register<wndGameWin>();
+    registry.Register<Window>();
     registry.Message<BuildClick, &BuildClick::UpdateState>("UpdateState");
 }
 

@@ -3,11 +3,11 @@
 // show, on the window of the running game.
 #include <vector>
 
-#include "scene/Component.h"
+#include "ui/Window.h"
 
 namespace vb {
 
-class wndGameWin : public Component {
+class wndGameWin : public Window {
 public:
     static constexpr const char* kTypeName = "wndGameWin";
 
