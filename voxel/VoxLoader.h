@@ -88,6 +88,7 @@ public:
     bool IsLoading() const { return m_pending != nullptr; }
     // The brick of a grid cell as created (model cell x s, before the hand-out offset), or nothing.
     std::optional<VoxUnit> UnitAt(const Vec3Int& cell) const;
+    // The named material, or one made from the model's own palette when none is named.
     std::shared_ptr<Material> SolidMaterial() const;
 
     VoxLoader();
@@ -107,6 +108,7 @@ public:
         v.Field("m_totalVoxels", m_totalVoxels);
     }
 
+    mutable std::shared_ptr<Material> m_paletteMaterial;  // made once when no material is named
 private:
     struct PendingLoad;
 

@@ -1,8 +1,10 @@
 // The finished form of a building: its baked mesh, or a merged mesh made from the model at load.
 #include "log/Log.h"
+#include "render/Material.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "render/RenderAssets.h"
+#include "render/Texture.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "voxel/MeshHandler.h"
@@ -33,11 +35,31 @@ void ShowMesh(SceneObject& holder, std::shared_ptr<Mesh> mesh, std::shared_ptr<M
     if (material) renderer->SetSharedMaterial(std::move(material));
 }
 
+// The voxel material over the model's own palette: texel i holds the colour of palette index i + 1.
+std::shared_ptr<Material> PaletteMaterial(const std::string& path) {
+    auto model = ImportVox(path);
+    if (!model) return nullptr;
+    auto palette = std::make_shared<Texture>(256, 1, Rgba{0, 0, 0, 1});
+    for (int i = 0; i < 256; ++i) {
+        const uint32_t c = model->file.palette.rgba[static_cast<size_t>(i)];
+        palette->SetPixel(i, 0,
+                          Rgba::FromBytes(static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                                          static_cast<uint8_t>(c >> 16)));
+    }
+    palette->SetFilter(TextureFilter::Point);
+    auto material = std::make_shared<Material>(path + " palette");
+    material->SetShader("voxel");
+    material->SetMainTexture(std::move(palette));
+    return material;
+}
+
 }  // namespace
 
 std::shared_ptr<Material> VoxLoader::SolidMaterial() const {
-    if (m_materialSolid.empty()) return nullptr;
-    return RenderAssets::Get().LoadMaterial(m_materialSolid.path);
+    if (!m_materialSolid.empty()) return RenderAssets::Get().LoadMaterial(m_materialSolid.path);
+    // A building without a material of its own shows its model's palette rather than plain white.
+    if (!m_paletteMaterial && !m_fileName.empty()) m_paletteMaterial = PaletteMaterial(m_fileName);
+    return m_paletteMaterial;
 }
 
 void VoxLoader::LoadSolid() {
