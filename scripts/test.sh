@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything (sanitizer build, warnings as errors) and runs all tests.
+# Builds everything (sanitizer build, warnings as errors) and runs all tests. The drawing tests draw on a
+# virtual X display (Xvfb with Mesa's software renderer), as anyone without a GPU would run the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${PRESET:-asan}
 scripts/build.sh "$preset"
-ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)"
+run=()
+if command -v xvfb-run >/dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x2000x24" env SDL_VIDEODRIVER=x11)
+fi
+"${run[@]}" ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)"
