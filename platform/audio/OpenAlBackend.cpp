@@ -3,9 +3,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "log/Log.h"
@@ -27,6 +31,30 @@ struct ContextDestroyer {
 };
 using DevicePtr = std::unique_ptr<ALCdevice, DeviceCloser>;
 using ContextPtr = std::unique_ptr<ALCcontext, ContextDestroyer>;
+
+// The sound library under OpenAL prints its own complaints to stderr when a machine has no sound card (a
+// server, a container), although the game just goes on without sound. Its messages go to our log at
+// debug level instead, and OpenAL's own log stays quiet unless ALSOFT_LOGLEVEL asks for it.
+extern "C" void QuietAlsaError(const char* file, int line, const char* function, int err, const char* fmt,
+                               ...) {
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    LogDebug("audio", "alsa {}:{} {}: {} ({})", file ? file : "?", line, function ? function : "?", text,
+             err);
+}
+
+void QuietPlatformSoundLogs() {
+    setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // Kept open for the life of the process, as OpenAL keeps its own handle of the same library.
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY))
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&QuietAlsaError);
+}
 
 // An AL object name (buffer or source) freed with its owner. Only valid while the context lives.
 template <void (*Delete)(ALsizei, const ALuint*)>
@@ -136,6 +164,7 @@ OpenAlBackend::~OpenAlBackend() = default;
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(std::string& error) {
     auto impl = std::make_unique<Impl>();
+    QuietPlatformSoundLogs();
     impl->device.reset(alcOpenDevice(nullptr));
     if (!impl->device) {
         error = "no audio output device";
