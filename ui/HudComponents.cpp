@@ -2,11 +2,13 @@
 
 #include "game/Game.h"
 #include "scenefile/ComponentRegistry.h"
+#include "ui/BtnCarShop.h"
 #include "ui/BuildClick.h"
 #include "ui/GameUI.h"
 #include "ui/Text.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
+#include "ui/WndCarBuy.h"
 #include "ui/wndGameWin.h"
 
 namespace vb {
@@ -19,6 +21,11 @@ void RegisterHudComponents() {
     registry.Register<wndGameWin>();
     registry.Register<Window>();
     registry.Message<BuildClick, &BuildClick::UpdateState>("UpdateState");
+    registry.Register<WndCarBuy>();
+    registry.Register<BtnCarShop>();
+    registry.Message<WndCarBuy, &WndCarBuy::OnClickRewardedSpawnCar>("OnClickRewardedSpawnCar");
+    registry.Message<WndCarBuy, &WndCarBuy::OnClickClose>("OnClickClose");
+    registry.Message<BtnCarShop, &BtnCarShop::BuyCar>("BuyCar");
 }
 
 }  // namespace vb

@@ -1,0 +1,190 @@
+#include "ui/WndCarBuy.h"
+
+#include <string>
+
+#include "game/Bank.h"
+#include "game/Game.h"
+#include "game/Stats.h"
+#include "log/Log.h"
+#include "render/Animator.h"
+#include "scene/SceneObject.h"
+#include "scene/World.h"
+#include "services/ADs.h"
+#include "services/Analytics.h"
+#include "services/FunnelAnalytics.h"
+#include "services/SoundsMan.h"
+#include "traffic/CarShop.h"
+#include "ui/BtnCarShop.h"
+#include "ui/BuildClick.h"
+#include "ui/Button.h"
+#include "voxel/UpgradableBuilding.h"
+
+namespace vb {
+namespace {
+
+// Whether the dealer behind `click` can still be upgraded: one of its upgradable parts (the one on its
+// own object, else those on its direct children) has a next variant. The click target will answer this
+// itself (IsHasUpgrades) once it knows its parts.
+bool BuildingHasUpgrades(const BuildClick& click) {
+    std::vector<UpgradableBuilding*> parts;
+    if (auto* own = click.Object().GetComponent<UpgradableBuilding>())
+        parts.push_back(own);
+    else
+        for (const auto& child : click.Object().Children())
+            if (auto* part = child->GetComponent<UpgradableBuilding>()) parts.push_back(part);
+    for (const UpgradableBuilding* part : parts)
+        if (part->HasUpgrades()) return true;
+    return false;
+}
+
+}  // namespace
+
+void WndCarBuy::onShowWnd() {
+    if (Game* game = Game::Instance()) game->SetCamBlockMoving(true);
+    m_isBussy = false;
+    m_btnCarShop.clear();
+    if (SceneObject* root = m_buttonsRoot.get())
+        for (const auto& child : root->Children())
+            if (auto* btn = child->GetComponent<BtnCarShop>()) m_btnCarShop.push_back(btn);
+    if (Animator* anim = m_animatorFreeCar.get()) anim->Rebind();
+    if (Button* free = m_btnFreeCar.get()) free->Object().SetLocalScale(Vec3(1));
+    CheckButtons();
+    CancelInvoke(kRefreshCall);
+    InvokeRepeating(kRefreshCall, kRefreshDelay, kRefreshRate, [this] { UpdateWnd(); });
+}
+
+void WndCarBuy::onHideWnd() {
+    // Unblocked first: the camera shares one block flag with its freeze, so the other order would end
+    // the freeze at once and fly the camera away from the new car.
+    if (Game* game = Game::Instance()) {
+        game->SetCamBlockMoving(false);
+        game->FreezeCam(kCloseFreezeCam);
+    }
+}
+
+void WndCarBuy::CheckButtons() {
+    for (size_t i = 0; i < m_btnCarShop.size(); ++i) {
+        BtnCarShop* btn = m_btnCarShop[i].get();
+        if (!btn) continue;
+        btn->SetData(this);
+        if (Button* b = btn->GetButton())
+            b->SetInteractable(Bank::IsHaveDiamond(btn->m_price) &&
+                               CanShowUpgradeButtons(static_cast<int>(i)) && !m_isBussy);
+    }
+    if (Button* free = m_btnFreeCar.get()) free->SetInteractable(IsFreeCarReady());
+}
+
+bool WndCarBuy::IsFreeCarReady() const {
+    // The timer keeps one video from paying for a string of free cars.
+    return !m_isBussy && !m_btnCarShop.empty() && !Stats::Instance().HasTimer(kFreeCarTimer);
+}
+
+bool WndCarBuy::CanShowUpgradeButtons(int index) const {
+    const SceneObject* sender = m_sender.get();
+    const BuildClick* click = sender ? sender->GetComponent<BuildClick>() : nullptr;
+    if (!click || index < kAlwaysOnSale) return true;
+    return !BuildingHasUpgrades(*click);
+}
+
+CarShop* WndCarBuy::ActiveShop() const {
+    // One window serves every dealer of the city; each dealer's cars come from the shop on its building.
+    if (const SceneObject* sender = m_sender.get())
+        if (CarShop* own = sender->GetComponentInChildren<CarShop>()) return own;
+    return m_carShop.get();
+}
+
+void WndCarBuy::BuyCar(int index, int price) {
+    CarShop* shop = ActiveShop();
+    if (!shop) {
+        // Nothing could be delivered, so nothing is charged.
+        LogError("ui", "{}: no car shop to spawn car {}", Object().Path(), index);
+        return;
+    }
+    // A free car (price 0) is never refused, whatever the balance.
+    if (price > 0 && !Bank::SpendDiamonds(price)) return;
+    m_lastBuyTime = GetWorld().Time().time();
+    shop->SpawnCar(index);
+    CheckButtons();
+    Hide();
+    SoundsMan::Play("spawn_car", 0);
+}
+
+void WndCarBuy::BuyFromButton(const BtnCarShop& button) {
+    if (m_isBussy) return;
+    for (size_t i = 0; i < m_btnCarShop.size(); ++i)
+        if (m_btnCarShop[i].get() == &button && CanShowUpgradeButtons(static_cast<int>(i)))
+            return BuyCar(button.m_index, button.m_price);
+}
+
+void WndCarBuy::OnClickClose() {
+    if (!m_isBussy) Hide();
+}
+
+void WndCarBuy::OnClickRewardedSpawnCar() {
+    if (!IsFreeCarReady()) return;
+    Ref<WndCarBuy> self(this);
+    ADs::ShowRewardedVideo([self](int) {
+        if (WndCarBuy* wnd = self.get()) wnd->OnFreeCarGranted();
+    });
+}
+
+void WndCarBuy::OnFreeCarGranted() {
+    Analytics::SendEvent("REWARDED_OK", "placement", kPlacement);
+    FunnelAnalytics::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", kPlacement);
+    StartCoroutine(RandomButton());
+    if (Button* free = m_btnFreeCar.get()) free->SetInteractable(false);
+    Stats::Instance().SetTimer(kFreeCarTimer, m_freeCarDelayTime);
+}
+
+Task WndCarBuy::RandomButton() {
+    m_isBussy = true;
+    const int first = RandomCar();
+    CheckButtons();
+    if (first < 0) {
+        LogError("ui", "{}: no car buttons for the free car", Object().Path());
+        m_isBussy = false;
+        co_return;
+    }
+    // Every step is drawn against the first position, so the won car is never the one drawn first.
+    int won = first;
+    for (int step = 0; step < kSpinSteps; ++step) {
+        won = GetRandomButtonIndex(first);
+        ButtonHighlight(won);
+        co_await WaitSeconds{kSpinFirstWait + kSpinWaitStep * static_cast<float>(step)};
+    }
+    for (int blink = 0; blink < kBlinks; ++blink) {
+        ButtonHighlightEnable(won, blink % 2 == 0);
+        co_await WaitSeconds{kBlinkWait};
+    }
+    co_await WaitSeconds{kBlinkWait};
+    m_isBussy = false;
+    // The car shown on the button the spin stopped at.
+    if (const BtnCarShop* prize = m_btnCarShop[static_cast<size_t>(won)].get()) BuyCar(prize->m_index, 0);
+    co_await NextFrame{};
+}
+
+void WndCarBuy::ButtonHighlight(int index) {
+    for (const Ref<BtnCarShop>& btn : m_btnCarShop)
+        if (btn) btn->EnableHighlight(false);
+    ButtonHighlightEnable(index, true);
+}
+
+void WndCarBuy::ButtonHighlightEnable(int index, bool enable) {
+    if (index < 0 || index >= static_cast<int>(m_btnCarShop.size())) return;
+    if (BtnCarShop* btn = m_btnCarShop[static_cast<size_t>(index)].get()) btn->EnableHighlight(enable);
+}
+
+int WndCarBuy::GetRandomButtonIndex(int prev) const {
+    const int count = static_cast<int>(m_btnCarShop.size());
+    if (count < 2) return count - 1;
+    int index = prev;
+    while (index == prev) index = GetWorld().Rand().Range(0, count);
+    return index;
+}
+
+int WndCarBuy::RandomCar() const {
+    const int count = static_cast<int>(m_btnCarShop.size());
+    return count > 0 ? GetWorld().Rand().Range(0, count) : -1;
+}
+
+}  // namespace vb
