@@ -9,9 +9,42 @@
 #include "ui/UIProc.h"
 #include "ui/Window.h"
 #include "ui/WndCarBuy.h"
+#include "ui/WndGameOver.h"
+#include "ui/WndMainMenu.h"
+#include "ui/WndRateUS.h"
 #include "ui/wndGameWin.h"
+#include "ui/wndMessage.h"
 
 namespace vb {
+namespace {
+
+// The window manager, its simple windows and their button handlers.
+void RegisterWindowManagerComponents(ComponentRegistry& registry) {
+    registry.Message<UIProc, &UIProc::onClickPlayMain>("onClickPlayMain");
+    registry.Message<UIProc, &UIProc::onClickNext>("onClickNext");
+    registry.Message<UIProc, &UIProc::onClickRestart>("onClickRestart");
+    registry.Message<UIProc, &UIProc::onClickContinue>("onClickContinue");
+    registry.Message<UIProc, &UIProc::onClickShop>("onClickShop");
+    registry.Register<wndMessage>();
+    registry.Message<wndMessage, &wndMessage::onClickOK>("onClickOK");
+    registry.Register<WndMainMenu>();
+    registry.Message<WndMainMenu, &WndMainMenu::onClickSettings>("onClickSettings");
+    registry.Message<WndMainMenu, &WndMainMenu::onClickMute>("onClickMute");
+    registry.Message<WndMainMenu, &WndMainMenu::onClickVibro>("onClickVibro");
+    registry.Message<WndMainMenu, &WndMainMenu::onClickRateUS>("onClickRateUS");
+    registry.Register<WndRateUS>();
+    registry.Message<WndRateUS, &WndRateUS::onClickRate>("onClickRate");
+    registry.Message<WndRateUS, &WndRateUS::onClickRateUS>("onClickRateUS");
+    registry.Message<WndRateUS, &WndRateUS::onClickClose>("onClickClose");
+    registry.Message<WndRateUS, &WndRateUS::CloseMe>("CloseMe");
+    registry.Register<WndGameOver>();
+    registry.Message<WndGameOver, &WndGameOver::onClickContinueCancel>("onClickContinueCancel");
+    registry.Message<WndGameOver, &WndGameOver::DisableContinue>("DisableContinue");
+    registry.Message<WndGameOver, &WndGameOver::CancelContinueInt>("CancelContinueInt");
+    registry.Message<WndGameOver, &WndGameOver::ShowNoThanks>("ShowNoThanks");
+}
+
+}  // namespace
 
 void RegisterHudComponents() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
@@ -26,6 +59,7 @@ void RegisterHudComponents() {
     registry.Message<WndCarBuy, &WndCarBuy::OnClickRewardedSpawnCar>("OnClickRewardedSpawnCar");
     registry.Message<WndCarBuy, &WndCarBuy::OnClickClose>("OnClickClose");
     registry.Message<BtnCarShop, &BtnCarShop::BuyCar>("BuyCar");
+    RegisterWindowManagerComponents(registry);
 }
 
 }  // namespace vb

@@ -15,7 +15,11 @@ class Game;
 class GameUI;
 class Text;
 class Window;
+class WndGameOver;
+class WndMainMenu;
+class WndRateUS;
 class wndGameWin;
+class wndMessage;
 
 class UIProc : public Component {
 public:
@@ -24,15 +28,18 @@ public:
     // opens after kWaitBeforeShow.
     static constexpr float kFreezeCamTime = 3.0f;
     static constexpr float kWaitBeforeShow = 3.5f;
+    // Written on the first start; its absence marks the first launch.
+    static constexpr const char* kInitAdsDelayKey = "init_ads_delay";
+    static constexpr float kInitAdsDelay = 0.1f;
 
     Ref<Text> m_txtDebug;
     Ref<GameUI> m_gameUI;
     Ref<Game> m_game;
-    Ref<Window> m_mainMenu;
-    Ref<Window> m_wndGameOver;
+    Ref<WndMainMenu> m_mainMenu;
+    Ref<WndGameOver> m_wndGameOver;
     Ref<wndGameWin> m_wndGameWin;
-    Ref<Window> m_wndRateUS;
-    Ref<Window> m_msg;
+    Ref<WndRateUS> m_wndRateUS;
+    Ref<wndMessage> m_msg;
     Ref<Window> m_wndBuildUpgrade;
     Ref<Window> WndBuildEvent;
     Ref<Window> m_wndCarBuy;
@@ -67,14 +74,25 @@ public:
     // game-over window do not count).
     bool IsOpenAnyWnd() const;
 
-    void ShowGameOver(bool canContinue, int scores);
+    // Asks the win window to open for `level` when no other window is in the way.
     void ShowWin(int level);
+    void ShowGameOver(bool canContinue, int scores);
+    // Shows the rating window when it may open (forced: at any level, still once per installation);
+    // false when it did not open.
+    bool ShowRateUS(bool force);
+    // Hiding a menu that is not open does nothing (no hide hook runs).
+    void ShowMainMenu(bool show);
+    void ShowMessage(const std::string& text);
 
-    // Counters the headless tests read until the game-over window lands.
-    int GameOverCount() const { return m_gameOvers; }
-    int WinCount() const { return m_wins; }
-    int LastWinLevel() const { return m_lastWinLevel; }
+    // Handlers for the scene's buttons.
+    void onClickPlayMain();
+    void onClickNext();
+    void onClickRestart();
+    void onClickContinue() {}
+    void onClickShop() {}
 
+    // Starts the services: analytics, the social network bridge, the ads.
+    void Start() override;
     void OnCreated() override;
     void OnDestroyed() override;
 
@@ -82,9 +100,6 @@ private:
     Task ShowWndSequence(Ref<Window> wnd);
 
     SequenceHandle m_showWnd;
-    int m_gameOvers = 0;
-    int m_wins = 0;
-    int m_lastWinLevel = 0;
 };
 
 }  // namespace vb

@@ -24,6 +24,8 @@ struct ComponentType {
     void (*load)(Component&, FieldReader&) = nullptr;
     void (*dump)(Component&, FieldWriter&) = nullptr;
     std::map<std::string, void (*)(Component&), std::less<>> messages;
+    // Messages that take one whole number (a star button passes its star count).
+    std::map<std::string, void (*)(Component&, int), std::less<>> intMessages;
 };
 
 template <typename T>

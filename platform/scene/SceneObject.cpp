@@ -146,4 +146,13 @@ void SceneObject::SendMessage(std::string_view name) {
     }
 }
 
+void SceneObject::SendMessage(std::string_view name, int arg) {
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component& c = *m_components[i];
+        if (!c.m_type) continue;
+        auto it = c.m_type->intMessages.find(name);
+        if (it != c.m_type->intMessages.end()) it->second(c, arg);
+    }
+}
+
 }  // namespace vb

@@ -115,6 +115,8 @@ public:
 
     // Calls the handler of that name on every component that has one; no receiver is required.
     void SendMessage(std::string_view name);
+    // The same for the handlers that take a whole number.
+    void SendMessage(std::string_view name, int arg);
 
 private:
     friend class World;

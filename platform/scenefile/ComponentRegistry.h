@@ -29,6 +29,11 @@ public:
     void Message(std::string_view name) {
         TypeOf<T>().messages[std::string(name)] = [](Component& c) { (static_cast<T&>(c).*M)(); };
     }
+    // A by-name message with a whole-number argument: SendMessage(name, n) calls (component.*M)(n).
+    template <typename T, void (T::*M)(int)>
+    void Message(std::string_view name) {
+        TypeOf<T>().intMessages[std::string(name)] = [](Component& c, int n) { (static_cast<T&>(c).*M)(n); };
+    }
 
     const ComponentType* Find(std::string_view name) const;
 

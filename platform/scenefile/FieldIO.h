@@ -6,10 +6,12 @@
 //
 // Supported field types: bool, integers, floats, enums (as integers), std::string, Vec2/Vec3/Vec4/Vec3Int,
 // Quat (Euler degrees), Rgba ([r, g, b, a] or "#rrggbb[aa]"), Ref<T> ("#path"), TemplateRef ("@Name"),
-// AssetPath, std::vector of any of these, and structs that have a Visit.
+// AssetPath, std::vector of any of these, std::optional of any of these (null or missing when empty),
+// and structs that have a Visit.
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,6 +29,11 @@ using Json = nlohmann::json;
 
 template <typename T>
 concept Visitable = requires(T& t, class FieldReader& r) { t.Visit(r); };
+
+template <typename T>
+inline constexpr bool kIsOptional = false;
+template <typename T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
 
 const Template* FindTemplate(World& world, std::string_view name);
 bool ParseColor(const Json& j, Rgba& out);
@@ -61,7 +68,13 @@ private:
 
     template <typename T>
     void Read(const Json& j, T& v, const std::string& field) {
-        if constexpr (std::is_same_v<T, bool>) {
+        if constexpr (kIsOptional<T>) {
+            v.reset();
+            if (j.is_null()) return;
+            typename T::value_type inner{};
+            Read(j, inner, field);
+            v = std::move(inner);
+        } else if constexpr (std::is_same_v<T, bool>) {
             if (!j.is_boolean()) return Fail(field, "expected true or false");
             v = j.get<bool>();
         } else if constexpr (std::is_enum_v<T>) {
@@ -175,7 +188,9 @@ public:
 private:
     template <typename T>
     Json Write(const T& v) {
-        if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        if constexpr (kIsOptional<T>) {
+            return v ? Write(*v) : Json();
+        } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
             return v;
         } else if constexpr (std::is_enum_v<T>) {
             return static_cast<std::underlying_type_t<T>>(v);

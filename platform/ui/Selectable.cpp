@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/Log.h"
+#include "scene/ComponentType.h"
 #include "scene/SceneObject.h"
 #include "ui/Button.h"
 #include "ui/CanvasGroup.h"
@@ -28,12 +29,19 @@ void Selectable::RunCalls(const std::vector<UiCall>& calls) {
                        call.m_method);
             continue;
         }
+        const bool withArg = call.m_intArg.has_value();
         const bool answered =
-            std::any_of(target->Components().begin(), target->Components().end(),
-                        [&](auto& c) { return c->Type() && c->Type()->messages.count(call.m_method) != 0; });
+            std::any_of(target->Components().begin(), target->Components().end(), [&](auto& c) {
+                const ComponentType* type = c->Type();
+                if (!type) return false;
+                return withArg ? type->intMessages.count(call.m_method) != 0
+                               : type->messages.count(call.m_method) != 0;
+            });
         if (!answered)
-            LogWarning("ui", "{}: no component of {} answers the press handler '{}'", Object().Path(),
-                       target->Path(), call.m_method);
+            LogWarning("ui", "{}: no component of {} answers the press handler '{}'{}", Object().Path(),
+                       target->Path(), call.m_method, withArg ? " with a whole number" : "");
+        else if (withArg)
+            target->SendMessage(call.m_method, *call.m_intArg);
         else
             target->SendMessage(call.m_method);
     }

@@ -1,0 +1,49 @@
+#include "ui/WndMainMenu.h"
+
+#include "browser/Browser.h"
+#include "game/Stats.h"
+#include "scene/SceneObject.h"
+#include "services/CoreConfig.h"
+#include "services/SoundsMan.h"
+#include "services/Vibro.h"
+#include "ui/Toggle.h"
+#include "ui/UIProc.h"
+
+namespace vb {
+
+void WndMainMenu::Start() {
+    const Stats& stats = Stats::Instance();
+    Vibro::Mute(stats.muteVibro());
+    SoundsMan::MuteSFX(stats.muteSFX());
+}
+
+void WndMainMenu::onShowWnd() {
+    if (SceneObject* settings = m_settings.get()) settings->SetActive(false);
+    // Mirrors the stored flags without running the change handlers: nothing is stored or applied here.
+    const Stats& stats = Stats::Instance();
+    if (Toggle* sfx = m_sfxMute.get()) sfx->SetIsOnWithoutNotify(stats.muteSFX());
+    if (Toggle* vibro = m_vibroMute.get()) vibro->SetIsOnWithoutNotify(stats.muteVibro());
+}
+
+void WndMainMenu::onClickSettings() {
+    if (SceneObject* settings = m_settings.get()) settings->SetActive(!settings->ActiveSelf());
+}
+
+void WndMainMenu::onClickMute() {
+    Stats& stats = Stats::Instance();
+    if (const Toggle* sfx = m_sfxMute.get()) stats.SetMuteSFX(sfx->IsOn());
+    SoundsMan::MuteSFX(stats.muteSFX());
+}
+
+void WndMainMenu::onClickVibro() {
+    Stats& stats = Stats::Instance();
+    if (const Toggle* vibro = m_vibroMute.get()) stats.SetMuteVibro(vibro->IsOn());
+    Vibro::Mute(stats.muteVibro());
+}
+
+void WndMainMenu::onClickRateUS() {
+    UIProc* ui = UIProc::Instance();
+    if (!ui || !ui->ShowRateUS(true)) Browser::OpenURL(CoreConfig::GetMyURL());
+}
+
+}  // namespace vb
