@@ -2,6 +2,7 @@
 
 #include "game/Game.h"
 #include "scenefile/ComponentRegistry.h"
+#include "ui/BannerCover.h"
 #include "ui/BuildClick.h"
 #include "ui/GameUI.h"
 #include "ui/Text.h"
@@ -18,6 +19,7 @@ void RegisterHudComponents() {
     registry.Register<BuildClick>();
     registry.Register<wndGameWin>();
     registry.Register<Window>();
+    registry.Register<BannerCover>();
     registry.Message<BuildClick, &BuildClick::UpdateState>("UpdateState");
 }
 
