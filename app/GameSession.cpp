@@ -11,6 +11,7 @@
 #include "prefs/PrefStore.h"
 #include "prefs/SaveFolder.h"
 #include "scenefile/SceneFile.h"
+#include "services/ADs.h"
 #include "voxel/VoxObjectMeshFile.h"
 
 namespace vb {
@@ -34,6 +35,9 @@ bool GameSession::Start(bool silent) {
     InstallBakedMeshLoader(world);
     if (silent) world.Service<AudioSystem>().SetMode(AudioMode::Null);
     Stats::Instance();
+    // The game plays real adverts from the desktop ad network, so their rules run as on a phone; tests
+    // that build their own World keep the facade's development mode.
+    ADs::SetDevelopmentMode(false);
 
     const bool defaultScene = m_options.sceneFile.empty();
     const LoadResult loaded = defaultScene

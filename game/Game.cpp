@@ -10,6 +10,7 @@
 #include "render/Camera.h"
 #include "render/Screen.h"
 #include "scene/SceneObject.h"
+#include "services/ADs.h"
 #include "services/SoundsMan.h"
 #include "services/Vibro.h"
 #include "traffic/RoadProc.h"
@@ -56,7 +57,9 @@ void Game::Start() {
     DisplayRequests& display = GetWorld().Service<DisplayRequests>();
     display.keepScreenOn = true;
     display.targetFrameRate = kTargetFrameRate;
-    // The ads facade's shown/hidden notices reach AdShown and AdHidden once the facade exists.
+    // Sound effects and vibration stay quiet while an advert covers the screen.
+    m_adShownSub = ADs::AdShown().Subscribe([this](bool rewarded) { AdShown(rewarded); });
+    m_adHiddenSub = ADs::AdHidden().Subscribe([this](bool rewarded) { AdHidden(rewarded); });
     // Hubs and upgradable buildings make their member lists before the flow controller restores progress.
     PrepareBuildings(GetWorld());
     if (GameProc* flow = m_gameProc.get())
@@ -67,6 +70,15 @@ void Game::Start() {
 
 void Game::Update() {
     ReadTouches();
+}
+
+void Game::OnDestroyed() {
+    // This game's own notices: the facade's calls reach whichever World is current.
+    if (AdsState* ads = GetWorld().FindService<AdsState>()) {
+        ads->_AdShown.Unsubscribe(m_adShownSub);
+        ads->_AdHidden.Unsubscribe(m_adHiddenSub);
+    }
+    m_adShownSub = m_adHiddenSub = 0;
 }
 
 void Game::ReadTouches() {

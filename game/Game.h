@@ -2,6 +2,7 @@
 // The scene driver: starts the game when the scene starts, turns touches on the playing field into taps
 // on buildings and hands every touch to the camera, reacts to the app losing and regaining focus and to
 // full-screen adverts, and offers a few pass-through camera operations to the windows.
+#include "game/Multicast.h"
 #include "gfx/AppLifecycle.h"
 #include "math/Math.h"
 #include "scene/Component.h"
@@ -75,6 +76,7 @@ public:
     void OnDisabled() override;
     void Start() override;
     void Update() override;
+    void OnDestroyed() override;
 
 private:
     // Feeds onClick/onDrag from the field touches of this frame.
@@ -82,6 +84,8 @@ private:
     void TryTap();
 
     bool m_pressed = false;
+    SubscriptionId m_adShownSub = 0;
+    SubscriptionId m_adHiddenSub = 0;
 };
 
 // What the game asks of the display; the platform's window or phone layer reads it.

@@ -2,9 +2,11 @@
 // The ads facade the game calls: rewarded videos (granted after the video closes), interstitials under
 // frequency rules, the banner, and the shown/hidden notices the game mutes its sound by.
 //
-// Everything is class-wide on the running game. In development mode (no ad network: the tests, the
-// desktop game until an ad network is set up) every placement is ready, an interstitial "shows" nothing,
-// and a rewarded video grants its reward at once.
+// Everything is class-wide on the running game. Behind the facade is either the ad network (through
+// AdNetworkBridge; the desktop and headless game switch to it with SetDevelopmentMode(false) before the
+// scene starts) or, by default, development mode: no network at all, every placement is ready, an
+// interstitial "shows" nothing and a rewarded video grants its reward at once. A fresh running game is in
+// development mode, so scenes and tests that do not ask for the network never wait for an advert.
 #include <functional>
 #include <string>
 
@@ -31,6 +33,9 @@ public:
 
     static bool HasInterstitial();
     static bool ShowInterstitial();
+    // Interstitials under the frequency rules (remote settings with defaults): the counter of calls must
+    // reach "ad_interstitial_start_at", then one is shown when the day's interval has passed since the
+    // last interstitial or granted reward; at "ad_interstitial_show_at_level" the interval is skipped.
     static bool ShowInterstitialAuto();
     static bool ShowInterstitialInterval(int seconds);
 
@@ -42,6 +47,19 @@ public:
     // Raised when an advert starts covering the screen / has closed; true for a rewarded video.
     static Multicast<bool>& AdShown();
     static Multicast<bool>& AdHidden();
+
+    // What the bridge calls when the network tells it something: counters, analytics, the notices and
+    // the rewarded callback (run on the close of a video that granted its reward).
+    static void onBannerLoaded(const std::string& adSource);
+    static void onInterstitialCompleted(const std::string& adSource);
+    static void onRewardedCompleted(const std::string& adSource);
+    static void onRewardedClosed(const std::string& adSource, int value);
+    static void onRewardedShown();
+    static void onRewardedHidden();
+    static void onInterstitialShown();
+    static void onInterstitialHidden();
+
+    static constexpr const char* kLastInterstitialVar = "last_show_interstitial_time";
 
     // Development mode: no ad network behind the facade. `videoReady` is what the readiness queries answer.
     static void SetDevelopmentMode(bool on, bool videoReady = true);
@@ -56,7 +74,7 @@ struct AdsState : WorldService {
     Multicast<bool> _AdHidden;
     bool developmentMode = true;
     bool developmentVideoReady = true;
-    bool bannerShown = false;
+    bool developmentBanner = false;  // the banner flag of development mode
 };
 
 }  // namespace vb

@@ -56,6 +56,10 @@ void CoreConfig::Apply(std::string_view text, const std::string& source) {
         {"AttributionKey", &CoreConfig::m_attributionKey},
         {"SecondAttributionKey", &CoreConfig::m_secondAttributionKey},
         {"StoreDetailsUrl", &CoreConfig::m_storeDetailsUrl},
+        {"AdSdkKey", &CoreConfig::m_adSdkKey},
+        {"AdInterstitialUnitId", &CoreConfig::m_adInterstitialUnitId},
+        {"AdRewardedUnitId", &CoreConfig::m_adRewardedUnitId},
+        {"AdBannerUnitId", &CoreConfig::m_adBannerUnitId},
     };
     for (const auto& [name, value] : doc.items()) {
         auto* field = std::find_if(std::begin(fields), std::end(fields),
@@ -93,6 +97,19 @@ const std::string& CoreConfig::SecondAttributionKey() {
 }
 const std::string& CoreConfig::StoreDetailsUrl() {
     return Current().m_storeDetailsUrl;
+}
+
+const std::string& CoreConfig::AdSdkKey() {
+    return Current().m_adSdkKey;
+}
+const std::string& CoreConfig::AdInterstitialUnitId() {
+    return Current().m_adInterstitialUnitId;
+}
+const std::string& CoreConfig::AdRewardedUnitId() {
+    return Current().m_adRewardedUnitId;
+}
+const std::string& CoreConfig::AdBannerUnitId() {
+    return Current().m_adBannerUnitId;
 }
 
 std::string CoreConfig::GetMyURL() {

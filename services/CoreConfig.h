@@ -27,6 +27,12 @@ public:
     static const std::string& SecondAttributionKey();
     // The store's app-details address, to which the app identifier is appended.
     static const std::string& StoreDetailsUrl();
+    // The ad mediation SDK's key and the ad units of the three placements (their form is checked by the
+    // ads bridge, which uses them).
+    static const std::string& AdSdkKey();
+    static const std::string& AdInterstitialUnitId();
+    static const std::string& AdRewardedUnitId();
+    static const std::string& AdBannerUnitId();
 
     // The web address of the game's store page.
     static std::string GetMyURL();
@@ -38,7 +44,8 @@ private:
     static CoreConfig& Current();
 
     std::string m_bundleIOS, m_bundleAndroid, m_appIdIOS, m_analyticsKeyIOS, m_analyticsKeyAndroid,
-        m_attributionKey, m_secondAttributionKey, m_storeDetailsUrl;
+        m_attributionKey, m_secondAttributionKey, m_storeDetailsUrl, m_adSdkKey, m_adInterstitialUnitId,
+        m_adRewardedUnitId, m_adBannerUnitId;
 };
 
 }  // namespace vb

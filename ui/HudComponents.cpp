@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "scenefile/ComponentRegistry.h"
 #include "ui/BtnCarShop.h"
+#include "ui/BannerCover.h"
 #include "ui/BuildClick.h"
 #include "ui/GameUI.h"
 #include "ui/Text.h"
@@ -53,6 +54,7 @@ void RegisterHudComponents() {
     registry.Register<BuildClick>();
     registry.Register<wndGameWin>();
     registry.Register<Window>();
+    registry.Register<BannerCover>();
     registry.Message<BuildClick, &BuildClick::UpdateState>("UpdateState");
     registry.Register<WndCarBuy>();
     registry.Register<BtnCarShop>();

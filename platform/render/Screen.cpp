@@ -9,4 +9,8 @@ void Screen::SetSize(int width, int height) {
     m_height = std::max(height, 1);
 }
 
+void Screen::SetDpi(float dpi) {
+    m_dpi = dpi >= 1.0f ? dpi : 1.0f;
+}
+
 }  // namespace vb

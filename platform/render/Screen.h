@@ -8,6 +8,7 @@ namespace vb {
 
 inline constexpr int kDefaultScreenWidth = 1080;  // pixels: a portrait phone until the platform says more
 inline constexpr int kDefaultScreenHeight = 1920;
+inline constexpr float kDefaultScreenDpi = 420.0f;  // dots per inch of such a phone (a 5.2-inch display)
 
 class Screen : public WorldService {
 public:
@@ -15,13 +16,18 @@ public:
     static int Width() { return Get().m_width; }
     static int Height() { return Get().m_height; }
     static Vec2 Size() { return {static_cast<float>(Width()), static_cast<float>(Height())}; }
+    // Dots per inch of the display.
+    static float Dpi() { return Get().m_dpi; }
 
     // Sizes below one pixel are raised to one, so nothing divides by zero.
     void SetSize(int width, int height);
+    // A density below one dot per inch (or not a number) is raised to one.
+    void SetDpi(float dpi);
 
 private:
     int m_width = kDefaultScreenWidth;
     int m_height = kDefaultScreenHeight;
+    float m_dpi = kDefaultScreenDpi;
 };
 
 }  // namespace vb
