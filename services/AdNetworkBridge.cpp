@@ -25,6 +25,12 @@ bool Uses(ADType used, ADType kind) {
 
 // The settings by name; a bad one is named in the log, its value never (the key is a secret).
 bool ReadSettings(AdNetworkBridgeState& s) {
+    // A build without ad settings at all (a test city, a developer's own assets) simply has no ads.
+    if (CoreConfig::AdSdkKey().empty() && CoreConfig::AdInterstitialUnitId().empty() &&
+        CoreConfig::AdRewardedUnitId().empty() && CoreConfig::AdBannerUnitId().empty()) {
+        LogInfo("ads", "no ad settings in this build: ads stay off");
+        return false;
+    }
     bool good = true;
     if (!AdNetworkBridge::IsSdkKey(CoreConfig::AdSdkKey())) {
         LogError("ads", "setting AdSdkKey is not an SDK key ({} letters, digits, '-' or '_'): ads stay off",

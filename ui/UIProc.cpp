@@ -14,6 +14,7 @@
 #include "services/SocialSdkBridge.h"
 #include "services/SoundsMan.h"
 #include "services/Vibro.h"
+#include "ui/GameUI.h"
 #include "ui/Window.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
@@ -147,6 +148,7 @@ void UIProc::onClickNext() {
     Stats& stats = Stats::Instance();
     stats.SetLevel(stats.level() + 1);
     if (wndGameWin* win = Needed(*this, m_wndGameWin, "m_wndGameWin")) win->Hide();
+    if (GameUI* hud = m_gameUI.get()) hud->UpdateUI(0);
     ShowMainMenu(true);
     ADs::ShowInterstitialAuto();
 }
@@ -154,6 +156,7 @@ void UIProc::onClickNext() {
 void UIProc::onClickRestart() {
     if (WndGameOver* wnd = Needed(*this, m_wndGameOver, "m_wndGameOver")) wnd->Hide();
     ShowMainMenu(true);
+    if (GameUI* hud = m_gameUI.get()) hud->UpdateUI(0);
 }
 
 }  // namespace vb
