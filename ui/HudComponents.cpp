@@ -7,6 +7,7 @@
 #include "ui/Text.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
+#include "ui/WndBuildUpgrade.h"
 #include "ui/wndGameWin.h"
 
 namespace vb {
@@ -19,6 +20,10 @@ void RegisterHudComponents() {
     registry.Register<wndGameWin>();
     registry.Register<Window>();
     registry.Message<BuildClick, &BuildClick::UpdateState>("UpdateState");
+    registry.Register<WndBuildUpgrade>();
+    registry.Message<WndBuildUpgrade, &WndBuildUpgrade::UpgradeBuilding>("UpgradeBuilding");
+    registry.Message<WndBuildUpgrade, &WndBuildUpgrade::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
+    registry.Message<WndBuildUpgrade, &WndBuildUpgrade::Hide>("Hide");
 }
 
 }  // namespace vb
