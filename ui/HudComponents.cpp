@@ -21,6 +21,7 @@
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
+#include "ui/WndBuildUpgrade.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
 
@@ -87,6 +88,10 @@ void RegisterHudComponents() {
     registry.Message<GameUI, &GameUI::onClickStrength>("onClickStrength");
     registry.Message<GameUI, &GameUI::EnableBooster>("EnableBooster");
     registry.Message<BtnBricksX2, &BtnBricksX2::onClickMe>("onClickMe");
+    registry.Register<WndBuildUpgrade>();
+    registry.Message<WndBuildUpgrade, &WndBuildUpgrade::UpgradeBuilding>("UpgradeBuilding");
+    registry.Message<WndBuildUpgrade, &WndBuildUpgrade::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
+    registry.Message<WndBuildUpgrade, &WndBuildUpgrade::Hide>("Hide");
 }
 
 }  // namespace vb

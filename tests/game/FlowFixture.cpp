@@ -65,7 +65,11 @@ bool TestBuilding::LoadCache(std::function<void()>) {
 
 void RegisterForFlowTests() {
     RegisterAllGameComponents();
-    ComponentRegistry::Instance().Register<TestBuilding>();
+    ComponentRegistry& registry = ComponentRegistry::Instance();
+    registry.Register<TestBuilding>();
+    registry.Register<MarkerProbe>();
+    registry.Register<ProbeWindow>();
+    registry.Message<MarkerProbe, &MarkerProbe::UpdateState>("UpdateState");
 }
 
 FlowSceneSpec ThreeBuildings() {
@@ -109,10 +113,18 @@ std::string FlowSceneJson(const FlowSceneSpec& spec) {
             b.name, b.total,
             b.spawnPoint ? fmt::format(R"(, "m_spawnPoint": "#{}/SpawnPoint")", b.name) : "");
         if (b.buildClick)
-            components += fmt::format(R"(, {{ "type": "BuildClick", "m_canUpgrade": {} }})", b.canUpgrade);
+            components += R"(, { "type": "MarkerProbe" }, { "type": "BuildClick", "m_window": "#wnd_upgrade",
+                                                          "m_targetLevel": [0] })";
+        std::string upgrade;
+        if (b.canUpgrade)
+            upgrade =
+                fmt::format(R"(, {{ "name": "upgrade", "components": [ {{ "type": "UpgradableBuilding" }} ],
+                "children": [ {{ "name": "v0", "components": [ {{ "type": "TestBuilding", "m_guid": "guid-{0}-v0", "m_total": 1 }} ] }},
+                              {{ "name": "v1", "components": [ {{ "type": "TestBuilding", "m_guid": "guid-{0}-v1", "m_total": 1 }} ] }} ] }})",
+                            b.name);
         buildings += fmt::format(R"({{ "name": "{}", "position": {}, "components": [ {} ],
-              "children": [ {{ "name": "SpawnPoint", "position": [0, 0, -6] }} ] }},)",
-                                 b.name, Vec(b.position), components);
+              "children": [ {{ "name": "SpawnPoint", "position": [0, 0, -6] }}{} ] }},)",
+                                 b.name, Vec(b.position), components, upgrade);
     }
     std::string boxes;
     for (int i = 0; i < spec.boxes; ++i) boxes += fmt::format(R"({}{{ "name": "box{}" }})", i ? ", " : "", i);
@@ -126,6 +138,7 @@ std::string FlowSceneJson(const FlowSceneSpec& spec) {
   "objects": [
     {{ "name": "ground", "components": [ {{ "type": "NavGround", "m_min": [-40, -40], "m_max": [40, 40] }} ] }},
     {camera}
+    {{ "name": "wnd_upgrade", "active": false, "components": [ {{ "type": "ProbeWindow" }} ] }},
     {{ "name": "hud", "components": [ {{ "type": "GameUI" }}, {{ "type": "UIProc" }}, {{ "type": "wndGameWin" }} ] }},
     {{ "name": "street_a" }}, {{ "name": "street_b" }},
     {{ "name": "roads", "components": [ {{ "type": "RoadManager" }},
@@ -156,6 +169,10 @@ void FlowTest::NewWorld() {
 }
 
 void FlowTest::Load(const FlowSceneSpec& spec) {
+    PrefStore& store = PrefStore::Instance();
+    for (const BuildingSpec& b : spec.buildings)
+        if (b.canUpgrade) store.SetInt("guid-" + b.name + "-v0", 1);
+    store.Save();
     const LoadResult r = LoadSceneText(*world, FlowSceneJson(spec), "flow-test.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? std::string() : r.errors.front());
     Frames(1);
@@ -199,6 +216,10 @@ Truck& FlowTest::TheTruck() const {
 
 TestBuilding& FlowTest::Building(const std::string& name) const {
     return *world->Find(name)->GetComponent<TestBuilding>();
+}
+
+ProbeWindow& FlowTest::UpgradeWindow() const {
+    return *world->Find("wnd_upgrade")->GetComponent<ProbeWindow>();
 }
 
 std::vector<Worker*> FlowTest::Workers() const {

@@ -17,6 +17,7 @@
 #include "scene/World.h"
 #include "scenefile/SceneFile.h"
 #include "ui/GameUI.h"
+#include "ui/Window.h"
 #include "voxel/IVoxObject.h"
 
 namespace vb::test {
@@ -58,6 +59,28 @@ public:
     void OnRoadClick() override { ++roadClicks; }
 };
 
+// Counts the marker refreshes ("UpdateState") its object hears.
+class MarkerProbe : public Component {
+public:
+    static constexpr const char* kTypeName = "MarkerProbe";
+    int updates = 0;
+    void UpdateState() { ++updates; }
+    template <typename V>
+    void Visit(V&) {}
+};
+
+// A window opened from the game world that writes down who opened it.
+class ProbeWindow : public InGameWindow {
+public:
+    static constexpr const char* kTypeName = "ProbeWindow";
+    std::vector<std::string> senders;
+    template <typename V>
+    void Visit(V&) {}
+
+protected:
+    void onShowWnd() override { senders.push_back(m_sender ? m_sender->Name() : ""); }
+};
+
 // Names parameterised cases after their `name` member.
 struct CaseName {
     template <typename T>
@@ -73,8 +96,10 @@ struct BuildingSpec {
     std::string name;
     Vec3 position{0};
     int total = 10;
-    bool spawnPoint = true;  // a "SpawnPoint" child 6 units towards -z
-    bool buildClick = false;
+    bool spawnPoint = true;   // a "SpawnPoint" child 6 units towards -z
+    bool buildClick = false;  // a tap target, and a MarkerProbe beside it
+    // An upgradable part (child "upgrade", variants "v0" and "v1") whose first variant is finished, and a
+    // tap target that lets it step up at any level and opens the window "wnd_upgrade".
     bool canUpgrade = false;
 };
 
@@ -113,6 +138,7 @@ protected:
     WorkersHeap& Crew() const;
     Truck& TheTruck() const;
     TestBuilding& Building(const std::string& name) const;
+    ProbeWindow& UpgradeWindow() const;
     std::vector<Worker*> Workers() const;
 
     std::unique_ptr<World> world;

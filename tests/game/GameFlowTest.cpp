@@ -186,25 +186,25 @@ TEST_F(GameFlow, MarkersAreRefreshedUpToTheBuildingAfterTheCurrentOne) {
     spec.buildings.push_back({"b4", {24, 0, 4}, 10, true, true, false});
     Load(spec);
     const auto updates = [&](const char* name) {
-        return world->Find(name)->GetComponent<BuildClick>()->UpdateCount();
+        return world->Find(name)->GetComponent<MarkerProbe>()->updates;
     };
     // b2 is current (level 2): b1, b2 and b3 hear it; b4 does not.
     EXPECT_GE(updates("b1"), 1);
     EXPECT_GE(updates("b3"), 1);
     EXPECT_EQ(updates("b4"), 0);
-    EXPECT_EQ(world->Find("b3")->GetComponent<BuildClick>()->Index(), 2);
+    EXPECT_EQ(world->Find("b3")->GetComponent<BuildClick>()->BuildIndex(), 2);
 }
 
 TEST_F(GameFlow, AHubPassesTheMarkerRefreshToItsMembers) {
     Load(ThreeBuildings());
     SceneObject& hub = world->CreateObject("hub");
     VoxObjectHub& vox = hub.AddComponent<VoxObjectHub>();
-    std::vector<BuildClick*> members;
+    std::vector<MarkerProbe*> members;
     for (const char* name : {"left", "right"})
-        members.push_back(&world->CreateObject(name, &hub).AddComponent<BuildClick>());
+        members.push_back(&world->CreateObject(name, &hub).AddComponent<MarkerProbe>());
     Flow().m_listObjs[1] = &vox;  // right after the current building
     Flow().UpdateState();
-    for (const BuildClick* m : members) EXPECT_EQ(m->UpdateCount(), 1);
+    for (const MarkerProbe* m : members) EXPECT_EQ(m->updates, 1);
 }
 
 TEST_F(GameFlow, NextUpgradableBuildingCycles) {
@@ -223,7 +223,8 @@ TEST_F(GameFlow, NextUpgradableBuildingCycles) {
         EXPECT_EQ(Flow().GetNextUb(k.current), k.next) << (k.current ? k.current->Name() : "none");
     EXPECT_TRUE(Hud().NextUbVisible());
 
-    for (SceneObject* o : {a, b, c}) o->GetComponent<BuildClick>()->m_canUpgrade = false;
+    // Their next steps now ask for a level the player has not reached.
+    for (SceneObject* o : {a, b, c}) o->GetComponent<BuildClick>()->m_targetLevel = {99};
     EXPECT_EQ(Flow().GetNextUb(a), nullptr);
     Flow().UpdateState();
     EXPECT_FALSE(Hud().NextUbVisible());

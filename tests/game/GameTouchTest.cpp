@@ -5,7 +5,6 @@
 #include "input/Input.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
-#include "ui/BuildClick.h"
 
 namespace vb::test {
 namespace {
@@ -30,6 +29,7 @@ TEST_P(Touches, OnlyAShortOneFingerPressIsATap) {
     const TouchCase& c = GetParam();
     FlowSceneSpec spec = ThreeBuildings();
     spec.withCamera = true;
+    for (BuildingSpec& b : spec.buildings) b.canUpgrade = true;  // every building opens the upgrade window
     Load(spec);
     ASSERT_EQ(Screen::Width(), 1080);  // a tap moves less than 1080 / 80 = 13.5 px
     Input& input = Input::Get();
@@ -43,9 +43,8 @@ TEST_P(Touches, OnlyAShortOneFingerPressIsATap) {
     }
     for (int f = 0; f < c.fingers; ++f) input.InjectTouchEnded(f);
     Frames(2);
-    EXPECT_EQ(world->Find("b2")->GetComponent<BuildClick>()->ShownCount(), c.opensWindow ? 1 : 0);
-    EXPECT_EQ(world->Find("b1")->GetComponent<BuildClick>()->ShownCount(), 0);
-    EXPECT_EQ(world->Find("b3")->GetComponent<BuildClick>()->ShownCount(), 0);
+    EXPECT_EQ(UpgradeWindow().senders,
+              c.opensWindow ? std::vector<std::string>{"b2"} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Touches,
@@ -57,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Touches,
 TEST_F(FlowTest, ATapOnNothingOpensNothing) {
     FlowSceneSpec spec = ThreeBuildings();
     spec.withCamera = true;
+    for (BuildingSpec& b : spec.buildings) b.canUpgrade = true;
     Load(spec);
     Input& input = Input::Get();
     input.InjectTouchBegan(0, {5, 5});
     Frames(1);
     input.InjectTouchEnded(0);
     Frames(2);
-    for (const char* b : {"b1", "b2", "b3"})
-        EXPECT_EQ(world->Find(b)->GetComponent<BuildClick>()->ShownCount(), 0);
+    EXPECT_TRUE(UpgradeWindow().senders.empty());
 }
 
 }  // namespace
