@@ -10,6 +10,8 @@
 #include "ui/BtnBricksX2.h"
 #include "ui/BuildClick.h"
 #include "ui/Button.h"
+#include "ui/BuildEvent.h"
+#include "ui/CoinSpawner.h"
 #include "ui/GameUI.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -22,6 +24,7 @@
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
 #include "ui/WndBuildUpgrade.h"
+#include "ui/WndBuildEvent.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
 
@@ -92,6 +95,13 @@ void RegisterHudComponents() {
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::UpgradeBuilding>("UpgradeBuilding");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::Hide>("Hide");
+    registry.Register<BuildEvent>();
+    registry.Register<WndBuildEvent>();
+    registry.Register<CoinSpawner>();
+    registry.Message<BuildEvent, &BuildEvent::ActivateBuildEvent>("ActivateBuildEvent");
+    registry.Message<WndBuildEvent, &WndBuildEvent::OnClickStartEvent>("OnClickStartEvent");
+    registry.Message<WndBuildEvent, &WndBuildEvent::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
+    registry.Message<WndBuildEvent, &WndBuildEvent::StartEvent>("StartEvent");
 }
 
 }  // namespace vb
