@@ -20,6 +20,7 @@
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
 #include "render/Screen.h"
+#include "services/WebLink.h"
 
 namespace vb {
 
@@ -220,6 +221,8 @@ std::optional<int> WindowedRunner::Run() {
     }
     // Sound picks OpenAL Soft, or the silent backend with one log line (VOXBURG_AUDIO may choose).
     world.Service<AudioSystem>().Backend();
+    // A player in front of a window opens web addresses in the desktop's browser.
+    WebLink::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
 
     WindowLoop loop(*window, world, renderer);
     int code = 0;

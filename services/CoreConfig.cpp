@@ -56,6 +56,7 @@ void CoreConfig::Apply(std::string_view text, const std::string& source) {
         {"AttributionKey", &CoreConfig::m_attributionKey},
         {"SecondAttributionKey", &CoreConfig::m_secondAttributionKey},
         {"StoreDetailsUrl", &CoreConfig::m_storeDetailsUrl},
+        {"SocialProfileUrl", &CoreConfig::m_socialProfileUrl},
     };
     for (const auto& [name, value] : doc.items()) {
         auto* field = std::find_if(std::begin(fields), std::end(fields),
@@ -93,6 +94,10 @@ const std::string& CoreConfig::SecondAttributionKey() {
 }
 const std::string& CoreConfig::StoreDetailsUrl() {
     return Current().m_storeDetailsUrl;
+}
+
+const std::string& CoreConfig::SocialProfileUrl() {
+    return Current().m_socialProfileUrl;
 }
 
 std::string CoreConfig::GetMyURL() {

@@ -27,6 +27,8 @@ public:
     static const std::string& SecondAttributionKey();
     // The store's app-details address, to which the app identifier is appended.
     static const std::string& StoreDetailsUrl();
+    // The game's profile page on the social network, offered by the win window.
+    static const std::string& SocialProfileUrl();
 
     // The web address of the game's store page.
     static std::string GetMyURL();
@@ -38,7 +40,7 @@ private:
     static CoreConfig& Current();
 
     std::string m_bundleIOS, m_bundleAndroid, m_appIdIOS, m_analyticsKeyIOS, m_analyticsKeyAndroid,
-        m_attributionKey, m_secondAttributionKey, m_storeDetailsUrl;
+        m_attributionKey, m_secondAttributionKey, m_storeDetailsUrl, m_socialProfileUrl;
 };
 
 }  // namespace vb
