@@ -1,7 +1,7 @@
 #pragma once
 // The headless player: after every frame it does what a person would do with what the game shows. For
-// now that is opening the next street when the road button is up; it learns the HUD and the windows as
-// they come.
+// now that is opening the next street when the road button is up and collecting the reward of the win
+// window; it learns the HUD and the windows as they come.
 namespace vb {
 
 class HeadlessBot {
@@ -11,10 +11,19 @@ public:
 
     void Step();
     int RoadsOpened() const { return m_roadsOpened; }
+    int RewardsCollected() const { return m_rewardsCollected; }
 
 private:
-    double m_roadButtonSeen = -1;  // game time the road button was first seen up; -1 while it is down
+    // Whether a button that is `up` has been seen long enough to press; `seen` keeps the moment it came
+    // up (-1 while it is down).
+    static bool ReadyToPress(bool up, double now, double& seen);
+    void StepRoad(double now);
+    void StepWinWindow(double now);
+
+    double m_roadButtonSeen = -1;
+    double m_winWindowSeen = -1;
     int m_roadsOpened = 0;
+    int m_rewardsCollected = 0;
 };
 
 }  // namespace vb

@@ -11,6 +11,7 @@
 #include "assets/AssetStore.h"
 #include "audio/AudioBackend.h"
 #include "audio/AudioSystem.h"
+#include "browser/Browser.h"
 #include "game/Game.h"  // DisplayRequests
 #include "gfx/AppLifecycle.h"
 #include "gfx/Renderer.h"
@@ -22,6 +23,18 @@
 #include "render/Screen.h"
 
 namespace vb {
+namespace {
+
+// Web addresses open in the desktop's browser.
+class SdlBrowser : public BrowserBackend {
+public:
+    void Open(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) != 0)
+            LogWarning("browser", "the desktop did not open {}: {}", url, SDL_GetError());
+    }
+};
+
+}  // namespace
 
 namespace {
 
@@ -220,6 +233,8 @@ std::optional<int> WindowedRunner::Run() {
     }
     // Sound picks OpenAL Soft, or the silent backend with one log line (VOXBURG_AUDIO may choose).
     world.Service<AudioSystem>().Backend();
+    // A player in front of a window opens web addresses in the desktop's browser.
+    world.Service<Browser>().SetBackend(std::make_unique<SdlBrowser>());
 
     WindowLoop loop(*window, world, renderer);
     int code = 0;

@@ -60,6 +60,7 @@ void CoreConfig::Apply(std::string_view text, const std::string& source) {
         {"AdInterstitialUnitId", &CoreConfig::m_adInterstitialUnitId},
         {"AdRewardedUnitId", &CoreConfig::m_adRewardedUnitId},
         {"AdBannerUnitId", &CoreConfig::m_adBannerUnitId},
+        {"SocialProfileUrl", &CoreConfig::m_socialProfileUrl},
     };
     for (const auto& [name, value] : doc.items()) {
         auto* field = std::find_if(std::begin(fields), std::end(fields),
@@ -110,6 +111,9 @@ const std::string& CoreConfig::AdRewardedUnitId() {
 }
 const std::string& CoreConfig::AdBannerUnitId() {
     return Current().m_adBannerUnitId;
+}
+const std::string& CoreConfig::SocialProfileUrl() {
+    return Current().m_socialProfileUrl;
 }
 
 std::string CoreConfig::GetMyURL() {

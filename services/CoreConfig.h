@@ -33,6 +33,8 @@ public:
     static const std::string& AdInterstitialUnitId();
     static const std::string& AdRewardedUnitId();
     static const std::string& AdBannerUnitId();
+    // The game's profile page on the social network, offered by the win window.
+    static const std::string& SocialProfileUrl();
 
     // The web address of the game's store page.
     static std::string GetMyURL();
@@ -45,7 +47,7 @@ private:
 
     std::string m_bundleIOS, m_bundleAndroid, m_appIdIOS, m_analyticsKeyIOS, m_analyticsKeyAndroid,
         m_attributionKey, m_secondAttributionKey, m_storeDetailsUrl, m_adSdkKey, m_adInterstitialUnitId,
-        m_adRewardedUnitId, m_adBannerUnitId;
+        m_adRewardedUnitId, m_adBannerUnitId, m_socialProfileUrl;
 };
 
 }  // namespace vb

@@ -14,6 +14,7 @@
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "scenefile/SceneFile.h"
+#include "ui/CoinsFlyUI.h"
 #include "ui/UIProc.h"
 
 namespace vb {
@@ -24,8 +25,9 @@ namespace {
 // named "coinsTarget" and "diamondTarget", and without them the pieces shrink where they stand.
 SceneObject* FlightTarget(Currency currency) {
     UIProc* ui = UIProc::Instance();
-    if (!ui) return nullptr;
-    return ui->Object().FindChild(currency == Currency::diamonds ? "diamondTarget" : "coinsTarget");
+    const CoinsFlyUI* fly = ui ? ui->Object().GetComponent<CoinsFlyUI>() : nullptr;
+    if (!fly) return nullptr;
+    return currency == Currency::diamonds ? fly->GetDiamondObj() : fly->GetCoinsObj();
 }
 
 // The root scale a template gives its copies; 1 when the template does not set one.

@@ -12,6 +12,7 @@
 #include "ui/Button.h"
 #include "ui/BuildEvent.h"
 #include "ui/CoinSpawner.h"
+#include "ui/CoinsFlyUI.h"
 #include "ui/GameUI.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
@@ -102,6 +103,10 @@ void RegisterHudComponents() {
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickStartEvent>("OnClickStartEvent");
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
     registry.Message<WndBuildEvent, &WndBuildEvent::StartEvent>("StartEvent");
+    registry.Register<CoinsFlyUI>();
+    registry.Message<wndGameWin, &wndGameWin::onClickGet>("onClickGet");
+    registry.Message<wndGameWin, &wndGameWin::onClickGetX2>("onClickGetX2");
+    registry.Message<wndGameWin, &wndGameWin::onClickInstagram>("onClickInstagram");
 }
 
 }  // namespace vb

@@ -124,7 +124,8 @@ void UIProc::ShowGameOver(bool canContinue, int scores) {
 }
 
 bool UIProc::ShowRateUS(bool force) {
-    WndRateUS* wnd = Needed(*this, m_wndRateUS, "m_wndRateUS");
+    // A scene without a rating window never offers one: the callers go to the store page or an advert.
+    WndRateUS* wnd = m_wndRateUS.get();
     if (!wnd || !wnd->CanShow(force)) return false;
     wnd->Show(true);
     return true;

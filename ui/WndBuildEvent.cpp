@@ -21,15 +21,6 @@ namespace {
 
 // The building's upgradable parts as its click target lists them: the upgradable building on the click
 // target's own object, otherwise the one of every direct child, in child order.
-std::vector<UpgradableBuilding*> UpgradablePartsOf(const BuildClick& bc) {
-    const SceneObject& building = bc.Object();
-    if (auto* own = building.GetComponent<UpgradableBuilding>()) return {own};
-    std::vector<UpgradableBuilding*> parts;
-    for (const auto& child : building.Children())
-        if (auto* ub = child->GetComponent<UpgradableBuilding>()) parts.push_back(ub);
-    return parts;
-}
-
 void SetShown(const Ref<SceneObject>& obj, bool shown) {
     if (SceneObject* o = obj.get()) o->SetActive(shown);
 }
@@ -50,7 +41,7 @@ void WndBuildEvent::onShowWnd() {
         // An event already running is not sold twice: the window closes at once. The camera block below
         // still follows and lasts until the next drag or window hide.
         if (m_buildEvent && m_buildEvent->IsEventStarded()) Hide();
-        for (UpgradableBuilding* ub : UpgradablePartsOf(*bc)) m_ub.emplace_back(ub);
+        for (UpgradableBuilding* ub : bc->GetUB()) m_ub.emplace_back(ub);
         if (const BuildEvent* event = m_buildEvent.get())
             event->GetPriceEventParam(m_priceCurrency, m_price, m_profitCurrency, m_profit);
     }

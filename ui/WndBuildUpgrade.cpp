@@ -15,26 +15,23 @@
 #include "services/SoundsMan.h"
 #include "ui/BuildClick.h"
 #include "ui/Button.h"
+#include "ui/CoinsFlyUI.h"
+#include "ui/GameUI.h"
 #include "ui/Text.h"
+#include "ui/UIProc.h"
 #include "voxel/UpgradableBuilding.h"
 
 namespace vb {
 namespace {
 
 // The pulse that draws the eye to an upgraded part: a pause, a stretch upward and back.
-void BuildCompleteFX(SceneObject* go, float delay) {
-    if (!go) return;
-    EffectProc& proc = EffectProc::GetProc(*go);
-    const Vec3 stretched{1, 1.2f, 1};
-    proc.Add<Effect>(delay);
-    proc.Add<FxScale>(kVec3One, stretched, 0.2f);
-    proc.Add<FxScale>(stretched, kVec3One, 0.25f);
-}
-
 // The coin counter icon of the HUD's coin flight, which an upgrade names as the coins' destination. The
 // coin spawner flies its coins by itself, so the upgrade does not read it.
+// The HUD's coin counter icon, where the upgrade's coins fly.
 SceneObject* CoinsTarget() {
-    return nullptr;
+    UIProc* ui = UIProc::Instance();
+    const CoinsFlyUI* fly = ui ? ui->Object().GetComponent<CoinsFlyUI>() : nullptr;
+    return fly ? fly->GetCoinsObj() : nullptr;
 }
 
 }  // namespace
@@ -115,7 +112,7 @@ void WndBuildUpgrade::UpdateBuildings(bool updateAll) {
         if (!ub || !ub->HasUpgrades()) continue;
         ub->UpgradeObject(m_coins, CoinsTarget());
         ub->Object().SendMessage(BuildClick::kUpdateStateMessage);
-        BuildCompleteFX(&ub->Object(), kPulseDelay);
+        GameUI::BuildCompleteFX(&ub->Object(), kPulseDelay);
         if (!updateAll) break;
     }
     if (BuildClick* bc = m_bc.get()) bc->UpdateState();

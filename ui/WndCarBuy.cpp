@@ -25,18 +25,6 @@ namespace {
 // Whether the dealer behind `click` can still be upgraded: one of its upgradable parts (the one on its
 // own object, else those on its direct children) has a next variant. The click target will answer this
 // itself (IsHasUpgrades) once it knows its parts.
-bool BuildingHasUpgrades(const BuildClick& click) {
-    std::vector<UpgradableBuilding*> parts;
-    if (auto* own = click.Object().GetComponent<UpgradableBuilding>())
-        parts.push_back(own);
-    else
-        for (const auto& child : click.Object().Children())
-            if (auto* part = child->GetComponent<UpgradableBuilding>()) parts.push_back(part);
-    for (const UpgradableBuilding* part : parts)
-        if (part->HasUpgrades()) return true;
-    return false;
-}
-
 }  // namespace
 
 void WndCarBuy::onShowWnd() {
@@ -83,7 +71,7 @@ bool WndCarBuy::CanShowUpgradeButtons(int index) const {
     const SceneObject* sender = m_sender.get();
     const BuildClick* click = sender ? sender->GetComponent<BuildClick>() : nullptr;
     if (!click || index < kAlwaysOnSale) return true;
-    return !BuildingHasUpgrades(*click);
+    return !click->IsHasUpgrades();
 }
 
 CarShop* WndCarBuy::ActiveShop() const {

@@ -4,8 +4,8 @@
 // and writes them to the log.
 //
 // Addresses come from settings files and remote settings, so only plain web addresses are handed on:
-// an address that is not http:// or https://, or that holds spaces or control characters, is refused
-// with a log line.
+// an address that is not a well-formed http:// or https:// address is refused with a log line that does not
+// repeat it.
 #include <deque>
 #include <memory>
 #include <string>
@@ -43,8 +43,11 @@ public:
     static Browser& Instance();
     // Opens `url` in the browser or the store; false (logged) when the address is refused.
     static bool OpenURL(std::string_view url);
-    // Whether `url` is an address the opener hands on.
+    // Whether `url` is an address the opener hands on: http or https, a plain host (no user name), an
+    // optional port, and only the characters an address may carry.
     static bool IsWebAddress(std::string_view url);
+    // The same, and https in lower case: for addresses that remote settings can change.
+    static bool IsHttpsAddress(std::string_view url);
 
     void SetBackend(std::unique_ptr<BrowserBackend> backend) { m_backend = std::move(backend); }
     // The desktop backend when it is the one in use.

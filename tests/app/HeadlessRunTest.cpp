@@ -97,6 +97,7 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     // A drive to the first house and one to the next.
     EXPECT_GE(j["truck_drives"].get<int>(), 2);
     EXPECT_GE(j["coins"].get<int>(), 20 + 75);  // the starting purse and a coin per brick of house_a
+    EXPECT_GE(j["diamonds"].get<int>(), 160);   // the bot collected the win window's bonus
     EXPECT_EQ(j["log_counts"]["error"].get<int>(), 0);
 
     // Both analytics channels heard the first house start and finish and the second start.

@@ -10,6 +10,7 @@
 #include "navigation/NavMeshObstacle.h"
 #include "prefs/PrefStore.h"
 #include "traffic/RoadProc.h"
+#include "ui/wndGameWin.h"
 
 namespace vb::test {
 namespace {
@@ -41,6 +42,9 @@ TEST(CityPlay, AHouseIsFinishedAndTheCrewMovesOnToTheNext) {
 
     for (float t = 0; t < 120 && b.GetVoxels() < 10; t += 1) city.RunPlaying(1);
     EXPECT_GE(b.GetVoxels(), 10);
+    // The win window of house_a was collected, and its bonus reached the purse.
+    EXPECT_EQ(city.RewardsCollected(), 1);
+    EXPECT_EQ(Bank::DiamondsAmount(), wndGameWin::kBonus);
     const Vec3 stop = b.GetSpawnPoint()->Position();
     EXPECT_LT(glm::distance(city.TheTruck().Object().Position(), stop), Truck::kWaypointReached);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);

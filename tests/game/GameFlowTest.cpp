@@ -115,10 +115,12 @@ TEST_F(GameFlow, DeliveriesFillTheBarAndTheLastOneRunsTheCompletionSequence) {
     EXPECT_GT(Building("b1").Object().LocalScale().y, 1.1f);
     // The win window and the road button come 2 s later.
     EXPECT_FALSE(Hud().RoadBtnVisible());
-    EXPECT_TRUE(wndGameWin::Instance()->ShownLevels().empty());
+    ASSERT_NE(wndGameWin::Instance(), nullptr);
+    EXPECT_FALSE(wndGameWin::Instance()->IsVisible());
     Run(1.9f);
     EXPECT_TRUE(Hud().RoadBtnVisible());
-    EXPECT_EQ(wndGameWin::Instance()->ShownLevels(), std::vector<int>{1});
+    EXPECT_TRUE(wndGameWin::Instance()->IsVisible());
+    EXPECT_EQ(wndGameWin::Instance()->m_level, 1);
     EXPECT_FLOAT_EQ(Building("b1").Object().LocalScale().y, 1.0f);
 
     Flow().OnRoadBulding();

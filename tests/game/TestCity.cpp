@@ -8,6 +8,7 @@
 #include "scene/SceneObject.h"
 #include "scenefile/SceneFile.h"
 #include "ui/GameUI.h"
+#include "ui/wndGameWin.h"
 
 namespace vb::test {
 namespace {
@@ -67,6 +68,10 @@ void CityRun::RunPlaying(float seconds) {
         m_world->Frame(kDt);
         const GameUI* hud = Flow().m_gameUI.get();
         if (hud && hud->RoadBtnVisible()) Flow().OnRoadBulding();
+        if (wndGameWin* win = wndGameWin::Instance(); win && win->IsVisible() && !win->m_isBussy) {
+            win->onClickGet();
+            ++m_rewardsCollected;
+        }
     }
 }
 

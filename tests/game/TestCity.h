@@ -37,8 +37,10 @@ public:
     World& world() { return *m_world; }
     void Frames(int n);
     void Run(float seconds);
-    // Presses the road button whenever it shows, as the headless bot does.
+    // Presses the road button whenever it shows and collects the win window's reward, as the headless bot
+    // does.
     void RunPlaying(float seconds);
+    int RewardsCollected() const { return m_rewardsCollected; }
     // Like the app going away: the purse saved, the focus-loss moment recorded, the store saved.
     void Leave();
 
@@ -50,6 +52,7 @@ public:
 private:
     std::unique_ptr<World> m_world;
     bool m_loaded = false;
+    int m_rewardsCollected = 0;
 };
 
 }  // namespace vb::test

@@ -78,6 +78,8 @@ TEST_F(WindowManagerTest, WithNothingOpenAGameWorldWindowOpensAtOnceAndTheCamera
 TEST_F(WindowManagerTest, AWindowWaitsForTheOpenOneThenTheCameraFliesBackAndIsHeld) {
     Window& win = Get<wndGameWin>("ui/win");
     win.Show(true);
+    Wait(1);  // the win window brings the camera to the building; the player then drags it away
+    Rig().Object().SetPosition(RigPos() + Vec3(40, 0, 60));
     const Vec3 rig = RigPos();
     Upgrade().Show(building);
     EXPECT_FALSE(Upgrade().IsVisible());
@@ -158,7 +160,7 @@ TEST_F(WindowManagerTest, HidingAMenuThatIsNotOpenRunsNoHook) {
 TEST_F(WindowManagerTest, TheButtonsMoveBetweenTheWinWindowTheMenuAndTheGameOverWindow) {
     Get<wndGameWin>("ui/win").Show(true);
     Ui().ShowWin(4);
-    EXPECT_EQ(Get<wndGameWin>("ui/win").ShownLevels(), std::vector<int>{4});  // what the win window was asked
+    EXPECT_EQ(Get<wndGameWin>("ui/win").m_level, 4);  // what the win window was asked
 
     EXPECT_TRUE(Press("ui/win/next"));
     EXPECT_EQ(Stats::Instance().level(), 1);
@@ -185,9 +187,10 @@ TEST_F(WindowManagerTest, AWindowTheSceneLeftOutIsReportedNotFollowed) {
     Ui().m_wndRateUS = nullptr;
     LogCapture log;
     Ui().ShowGameOver(true, 3);
-    EXPECT_FALSE(Ui().ShowRateUS(true));
     EXPECT_TRUE(log.Contains("m_wndGameOver"));
-    EXPECT_TRUE(log.Contains("m_wndRateUS"));
+    // The rating window is optional: without one the callers open the store page instead.
+    EXPECT_FALSE(Ui().ShowRateUS(true));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
 }
 
 }  // namespace

@@ -129,7 +129,17 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     objects.push_back(Named("analytics", OJson::array({Comp("Analytics"), Comp("FunnelAnalytics")})));
     objects.push_back(Sounds(out));
     {
-        objects.push_back(Named("hud", OJson::array({Comp("GameUI"), Comp("UIProc"), Comp("wndGameWin")})));
+        // The win window waits switched off on an object of its own: showing and hiding a window switches
+        // its object, which must not take the HUD and the window manager along.
+        OJson ui = Comp("UIProc");
+        ui["m_wndGameWin"] = "#hud/win";
+        OJson hud = Named("hud", OJson::array({Comp("GameUI"), ui, Comp("CoinsFlyUI")}));
+        OJson winWnd = Comp("wndGameWin");
+        winWnd["m_coinsFly"] = "#hud";
+        OJson win = Named("win", OJson::array({winWnd}));
+        win["active"] = false;
+        hud["children"] = OJson::array({win});
+        objects.push_back(hud);
         OJson game = Comp("Game");
         game["m_ui"] = "#hud";
         game["m_gameProc"] = "#game";
