@@ -22,7 +22,7 @@ Vec2 Edge(float degrees) {
 }  // namespace
 
 void FillTriangles(ImageType type, FillMethod method, int origin, float amount, std::vector<Vec2>& out) {
-    if (type == ImageType::Simple) return Rect({0, 0}, {1, 1}, out);
+    if (type != ImageType::Filled) return Rect({0, 0}, {1, 1}, out);
     const float f = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
     if (f <= 0) return;
     switch (method) {
@@ -43,6 +43,30 @@ void FillTriangles(ImageType type, FillMethod method, int origin, float amount, 
             return;
         }
     }
+}
+
+void SlicedTriangles(Vec2 rectSize, Vec2 spriteSize, Vec4 border, std::vector<SlicedPoint>& out) {
+    if (rectSize.x <= 0 || rectSize.y <= 0 || spriteSize.x <= 0 || spriteSize.y <= 0) return;
+    border = glm::max(border, Vec4(0));
+    const float across = border.x + border.z, up = border.y + border.w;
+    float k = 1;
+    if (across > rectSize.x) k = std::min(k, rectSize.x / across);
+    if (up > rectSize.y) k = std::min(k, rectSize.y / up);
+    // Stops along each axis: 0, the first border, the second border's start, 1; in the rectangle and in
+    // the sprite.
+    const float ax[4] = {0, k * border.x / rectSize.x, 1 - k * border.z / rectSize.x, 1};
+    const float ay[4] = {0, k * border.y / rectSize.y, 1 - k * border.w / rectSize.y, 1};
+    const float ux[4] = {0, std::min(border.x / spriteSize.x, 1.0f),
+                         std::max(1 - border.z / spriteSize.x, 0.0f), 1};
+    const float uy[4] = {0, std::min(border.y / spriteSize.y, 1.0f),
+                         std::max(1 - border.w / spriteSize.y, 0.0f), 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (ax[i + 1] <= ax[i] || ay[j + 1] <= ay[j]) continue;
+            const SlicedPoint a{{ax[i], ay[j]}, {ux[i], uy[j]}}, b{{ax[i + 1], ay[j]}, {ux[i + 1], uy[j]}},
+                c{{ax[i + 1], ay[j + 1]}, {ux[i + 1], uy[j + 1]}}, d{{ax[i], ay[j + 1]}, {ux[i], uy[j + 1]}};
+            out.insert(out.end(), {a, b, c, a, c, d});
+        }
 }
 
 }  // namespace vb

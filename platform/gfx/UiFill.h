@@ -13,4 +13,12 @@ namespace vb {
 // Three points per triangle; nothing for an empty fill.
 void FillTriangles(ImageType type, FillMethod method, int origin, float amount, std::vector<Vec2>& out);
 
+// A sliced image as triangles: for each point its place in the rectangle's unit square and its place in
+// the sprite's. The borders (left, bottom, right, top) keep their size in interface units; when the
+// rectangle is smaller than two borders they shrink together, keeping their proportions.
+struct SlicedPoint {
+    Vec2 at, uv;
+};
+void SlicedTriangles(Vec2 rectSize, Vec2 spriteSize, Vec4 border, std::vector<SlicedPoint>& out);
+
 }  // namespace vb

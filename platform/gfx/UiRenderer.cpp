@@ -63,6 +63,23 @@ void UiRenderer::Build(const std::vector<UiDrawItem>& items, FontLibrary& fonts,
             // Without a sprite the image is its colour: the font atlas's white block keeps it in the batch.
             const std::shared_ptr<const Texture>& texture = sprite ? sprite.texture : plain.Atlas();
             const Vec4 uvRect = sprite ? sprite.UvRect() : Vec4(plain.WhiteUv(), plain.WhiteUv());
+            if (image->Type() == ImageType::Sliced && sprite) {
+                const auto* rt = image->Object().GetComponent<RectTransform>();
+                m_sliced.clear();
+                SlicedTriangles(rt ? rt->Rect().Size() : Vec2(0), {sprite.rect.width, sprite.rect.height},
+                                image->Border(), m_sliced);
+                for (size_t i = 0; i + 2 < m_sliced.size(); i += 3) {
+                    Vec2 p[3], uv[3];
+                    for (int k = 0; k < 3; ++k) {
+                        const SlicedPoint& s = m_sliced[i + static_cast<size_t>(k)];
+                        p[k] = toScreen(s.at);
+                        uv[k] = {uvRect.x + (uvRect.z - uvRect.x) * s.uv.x,
+                                 uvRect.y + (uvRect.w - uvRect.y) * s.uv.y};
+                    }
+                    Triangle(texture, p, uv, color);
+                }
+                continue;
+            }
             m_scratch.clear();
             FillTriangles(image->Type(), image->GetFillMethod(), image->FillOrigin(), image->FillAmount(),
                           m_scratch);

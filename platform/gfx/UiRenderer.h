@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/GlHandles.h"
+#include "gfx/UiFill.h"
 #include "math/Math.h"
 #include "render/Texture.h"
 #include "ui/UiDraw.h"
@@ -53,6 +54,7 @@ private:
     std::vector<uint32_t> m_indices;
     std::vector<Run> m_runs;
     std::vector<Vec2> m_scratch;
+    std::vector<SlicedPoint> m_sliced;
     GlVertexArray m_vao;
     GlBuffer m_vbo;
     GlBuffer m_ibo;

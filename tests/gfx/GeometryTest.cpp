@@ -68,6 +68,35 @@ TEST(UiFillTest, AFilledImageShowsItsShareFromItsOrigin) {
     }
 }
 
+TEST(UiFillTest, SlicedImagesKeepTheirBordersAndShrinkThemTogetherWhenTheRectangleIsSmall) {
+    struct Case {
+        Vec2 rect;
+        Vec2 firstStop;    // where the bottom-left border ends, in the rectangle's unit square
+        size_t triangles;  // 9 cells of two, fewer when the middle vanishes
+    };
+    const Case cases[] = {
+        {{400, 100}, {40.0f / 400, 40.0f / 100}, 18},  // borders at their size, the middle stretched
+        {{60, 60}, {0.5f, 0.5f}, 8},                   // two borders do not fit: both shrink to 30
+        {{60, 200}, {0.5f, 30.0f / 200}, 12},          // shrunk together, so corners stay round
+    };
+    for (const Case& c : cases) {
+        std::vector<SlicedPoint> t;
+        SlicedTriangles(c.rect, {128, 128}, Vec4(40), t);
+        SCOPED_TRACE(testing::Message() << c.rect.x << " x " << c.rect.y);
+        ASSERT_EQ(t.size(), c.triangles * 3);
+        std::vector<Vec2> at;
+        for (const SlicedPoint& p : t) at.push_back(p.at);
+        EXPECT_NEAR(Area(at), 1.0f, 1e-4f);
+        // The corner cell shows the sprite's corner: 40 of its 128 pixels.
+        EXPECT_NEAR(t[1].at.x, c.firstStop.x, 1e-5f);
+        EXPECT_NEAR(t[2].at.y, c.firstStop.y, 1e-5f);
+        EXPECT_NEAR(t[2].uv.x, 40.0f / 128, 1e-5f);
+    }
+    std::vector<SlicedPoint> none;
+    SlicedTriangles({0, 50}, {128, 128}, Vec4(40), none);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(FrustumTest, BoxesOutsideAnyPlaneAreRejected) {
     // A camera at the origin looking along +z, 90 degrees wide, depth 1..100.
     const Mat4 viewProj = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, 1.0f, 100.0f);
