@@ -58,6 +58,12 @@ void RegisterWindowManagerComponents(ComponentRegistry& registry) {
     registry.Message<WndGameOver, &WndGameOver::ShowNoThanks>("ShowNoThanks");
 }
 
+// "Hide" closes any window: a close button needs no handler of its own.
+template <typename... Windows>
+void HideOnMessage() {
+    (TypeOf<Windows>().messages.insert_or_assign("Hide", [](Component& c) { static_cast<Windows&>(c).Hide(); }), ...);
+}
+
 }  // namespace
 
 void RegisterHudComponents() {
@@ -107,6 +113,8 @@ void RegisterHudComponents() {
     registry.Message<wndGameWin, &wndGameWin::onClickGet>("onClickGet");
     registry.Message<wndGameWin, &wndGameWin::onClickGetX2>("onClickGetX2");
     registry.Message<wndGameWin, &wndGameWin::onClickInstagram>("onClickInstagram");
+    HideOnMessage<Window, wndGameWin, WndCarBuy, WndBuildEvent, wndMessage, WndMainMenu, WndRateUS,
+                  WndGameOver, BoosterPanel>();
 }
 
 }  // namespace vb
