@@ -244,7 +244,9 @@ int NearestParking(const CityPlan& plan, const Vec3& at) {
     return best;
 }
 
-void AddCarShop(BuildContext& cx, SceneParts& parts, const Placed& p) {
+// The dealer's own shop, on the building's object: the car shop window sells the cars of the shop on the
+// tapped building.
+OJson CarShopJson(BuildContext& cx, SceneParts& parts, const Placed& p, const std::string& path) {
     const int parking = NearestParking(cx.plan, (p.boxMin + p.boxMax) / 2.0f);
     const int n = static_cast<int>(parts.shopPaths.size());
     OJson shop = Comp("CarShop");
@@ -257,11 +259,65 @@ void AddCarShop(BuildContext& cx, SceneParts& parts, const Placed& p) {
         cars.push_back(
             fmt::format("@{}", cx.names.cars[(static_cast<size_t>(n) * half + k) % cx.names.cars.size()]));
     shop["m_cars"] = cars;
-    OJson o;
-    o["name"] = fmt::format("shop_{}", n + 1);
-    o["components"] = OJson::array({shop});
-    parts.shops["children"].push_back(o);
-    parts.shopPaths.push_back(fmt::format("traffic/{}", o["name"].get<std::string>()));
+    parts.shopPaths.push_back(path);
+    return shop;
+}
+
+// Where the HUD's windows are, for the tap targets of the buildings.
+constexpr const char* kUpgradeWindow = "#hud/canvas/wnd_upgrade";
+constexpr const char* kEventWindow = "#hud/canvas/wnd_event";
+constexpr const char* kCarWindow = "#hud/canvas/wnd_car";
+
+// The tap target: which window a tap opens, the level each upgrade step needs, and the markers above the
+// roof that say an upgrade or an offer is waiting.
+OJson BuildClickJson(const BuildingPlan& b, const std::string& path) {
+    OJson click = Comp("BuildClick");
+    if (b.shape == Shape::Upgradable) {
+        click["m_window"] = kUpgradeWindow;
+        click["m_buySign"] = fmt::format("#{}/marker_upgrade", path);
+        click["m_targetLevel"] = b.requiredLevels;
+    }
+    if (b.carDealer || b.buildEvent) {
+        click["m_window2"] = b.carDealer ? kCarWindow : kEventWindow;
+        click["m_buyCarSign"] = fmt::format("#{}/marker_offer", path);
+    }
+    return click;
+}
+
+// The shower of coins or diamonds an upgrade or an event pays with.
+OJson CoinSpawnerJson(const TemplateNames& names, Vec3 at) {
+    OJson spawner = Comp("CoinSpawner");
+    spawner["m_coinsTemplate"] = fmt::format("@{}", names.coinPiece);
+    spawner["m_diamondTemplate"] = fmt::format("@{}", names.diamondPiece);
+    OJson o = Point("coins", at);
+    o["components"] = OJson::array({spawner});
+    return o;
+}
+
+// The event: balloons by the entrance while it runs, more of them at its end.
+OJson BuildEventJson(const TemplateNames& names, const BuildingPlan& b, const std::string& path, Vec3 front) {
+    const EventPlan& e = b.event;
+    OJson event = Comp("BuildEvent");
+    event["m_nameEvent"] = e.name;
+    event["m_priceCurrency"] = e.priceCurrency;
+    event["m_price"] = e.price;
+    event["m_profitCurrency"] = e.profitCurrency;
+    event["m_profit"] = e.profit;
+    event["m_eventTime"] = e.seconds;
+    event["m_confettiTemplate"] = fmt::format("@{}", names.balloons);
+    event["m_spawnOnStart"] = e.payOnStart;
+    event["m_coinSpawner"] = fmt::format("#{}/coins", path);
+    event["m_activeEventObj"] = OJson::array({fmt::format("#{}/event/stage", path)});
+    event["m_confettiPoints"] =
+        OJson::array({fmt::format("#{}/event/confetti_1", path), fmt::format("#{}/event/confetti_2", path)});
+    OJson o = Point("event", front);
+    o["components"] = OJson::array({event});
+    OJson stage;
+    stage["template"] = fmt::format("@{}", names.balloons);
+    stage["name"] = "stage";
+    stage["active"] = false;
+    o["children"] = OJson::array({stage, Point("confetti_1", Vec3(-3, 0, 0)), Point("confetti_2", Vec3(3, 0, 0))});
+    return o;
 }
 
 }  // namespace
@@ -271,8 +327,6 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
     BuildContext cx{plan, names, rng, out, summary, {}, {}, parts.seed};
     parts.buildings["name"] = "buildings";
     parts.buildings["children"] = OJson::array();
-    parts.shops["name"] = "traffic";
-    parts.shops["children"] = OJson::array();
     for (const BuildingPlan& b : plan.buildings) {
         const LotFrame f = FrameOf(plan, b.lot);
         const Vec3 truckStop = b.truckAtCrossroad
@@ -341,8 +395,7 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
             else
                 ++summary.upgradables;
         }
-        OJson click = Comp("BuildClick");
-        components.push_back(click);
+        components.push_back(BuildClickJson(b, path));
         if (b.cameraZoom > 0) {
             OJson zoom = Comp("CameraZoom");
             zoom["m_offset"] = b.cameraZoom;
@@ -367,25 +420,16 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
             children.push_back(Marker(names.offerMarker, "marker_offer", placed[0]));
         if (b.carDealer) {
             children.push_back(DisplayCars(cx, b, f, truckStop, origin));
-            AddCarShop(cx, parts, placed[0]);
+            components.push_back(CarShopJson(cx, parts, placed[0], path));
             ++summary.carDealers;
         }
-        if (b.buildEvent) ++summary.events;
-        // What the plan asks for that no component of the game can hold yet (the building's tap target
-        // knows no windows, levels or markers, and there is no build event or upgrade coin spawner).
-        if (b.shape == Shape::Upgradable)
-            summary.pending.push_back(
-                fmt::format("{}: BuildClick.m_targetLevel [{}], m_buySign #{}/marker_upgrade, "
-                            "m_window (upgrade window), a CoinSpawner child",
-                            b.name, fmt::join(b.requiredLevels, ", "), path));
-        if (b.buildEvent)
-            summary.pending.push_back(
-                fmt::format("{}: a BuildEvent, BuildClick.m_window2 (event window), m_buyCarSign "
-                            "#{}/marker_offer",
-                            b.name, path));
-        if (b.carDealer)
-            summary.pending.push_back(fmt::format(
-                "{}: BuildClick.m_window2 (car shop window), m_buyCarSign #{}/marker_offer", b.name, path));
+        // The coins fly from the entrance; an upgradable building's spawner comes after its variants.
+        const Vec3 entrance = f.truckStop - f.facing * kPavementWalk - origin;
+        if (b.shape == Shape::Upgradable || b.buildEvent) children.push_back(CoinSpawnerJson(names, entrance));
+        if (b.buildEvent) {
+            children.push_back(BuildEventJson(names, b, path, entrance));
+            ++summary.events;
+        }
         o["position"] = Vec(origin.x, origin.y, origin.z);
         o["components"] = components;
         o["children"] = children;

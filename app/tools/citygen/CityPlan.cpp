@@ -127,6 +127,7 @@ std::vector<BuildingRow> Buildings() {
     add(6, Plain(K::Apartment, On(V(1, 1), -1, 34, 28, 28)));
     BuildingPlan hall = With(Plain(K::TownHall, On(H(1, 2), 1, 0, 64, 30)), Walk::PingPong);
     hall.buildEvent = true;
+    hall.event = {"town_fair", 0, 800, 1, 25, 120, false};
     hall.lights = true;
     add(6, hall);
     add(6, Plain(K::Office, On(V(2, 1), -1, 34, 28, 28)));
@@ -136,6 +137,7 @@ std::vector<BuildingRow> Buildings() {
     add(7, Plain(K::Office, On(V(4, 0), 1, 34, 28, 28)));
     BuildingPlan flats = HubOf({K::Apartment, K::Apartment}, On(H(3, 1), -1, 0, 64, 28));
     flats.buildEvent = true;
+    flats.event = {"block_party", 0, 2500, 0, 6000, 180, false};
     add(7, flats);
     add(8, Plain(K::Hotel, On(V(0, 1), -1, 2, 28, 28)));
     add(8, Plain(K::Office, On(H(0, 2), -1, 2, 28, 28)));
@@ -150,6 +152,7 @@ std::vector<BuildingRow> Buildings() {
     add(9, Plain(K::Office, On(V(4, 1), 1, 34, 28, 28)));
     BuildingPlan tower = Plain(K::Hotel, On(V(0, 2), -1, 2, 28, 28));
     tower.buildEvent = true;
+    tower.event = {"hotel_gala", 1, 40, 0, 20000, 300, true};
     add(10, tower);
     add(10, Plain(K::Office, On(H(0, 3), -1, 34, 28, 28)));
     BuildingPlan westFlats = Plain(K::Apartment, On(V(0, 2), 1, 0, 64, 40));

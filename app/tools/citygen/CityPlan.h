@@ -49,6 +49,15 @@ enum class Shape { Plain, Hub, Upgradable };
 
 enum class Walk { None, Idle, Loop, PingPong };
 
+// A timed event a finished building offers: the player pays the price, and the profit is paid at its start
+// or its end. Currencies: 0 coins, 1 diamonds.
+struct EventPlan {
+    std::string name;  // for the analytics: "town_fair"
+    int priceCurrency = 0, price = 0, profitCurrency = 0, profit = 0;
+    int seconds = 60;
+    bool payOnStart = false;
+};
+
 struct BuildingPlan {
     std::string name;  // object name, "b07_townhouse"
     Shape shape = Shape::Plain;
@@ -60,6 +69,7 @@ struct BuildingPlan {
     bool truckAtCrossroad = false;  // the truck stop is crossroad a itself (the first building)
     bool carDealer = false;         // sells cars: a car shop and a parking place beside it
     bool buildEvent = false;
+    EventPlan event;                // when buildEvent
     Walk walkers = Walk::None;
     float cameraZoom = 0;      // > 0: finishing it zooms the camera out to this distance
     bool party = false;        // balloons go up for a while when it is finished

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "Hud.h"
 #include "Props.h"
 #include "Sounds.h"
 
@@ -129,16 +130,11 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     objects.push_back(Named("analytics", OJson::array({Comp("Analytics"), Comp("FunnelAnalytics")})));
     objects.push_back(Sounds(out));
     {
-        // The win window waits switched off on an object of its own: showing and hiding a window switches
-        // its object, which must not take the HUD and the window manager along.
-        OJson ui = Comp("UIProc");
-        ui["m_wndGameWin"] = "#hud/win";
-        OJson hud = Named("hud", OJson::array({Comp("GameUI"), ui, Comp("CoinsFlyUI")}));
-        OJson winWnd = Comp("wndGameWin");
-        winWnd["m_coinsFly"] = "#hud";
-        OJson win = Named("win", OJson::array({winWnd}));
-        win["active"] = false;
-        hud["children"] = OJson::array({win});
+        // The interface: the HUD, the window manager and every window, from the template of Hud.cpp.
+        AddHud(out, "game", "camera_rig");
+        OJson hud;
+        hud["template"] = fmt::format("@{}", kHudTemplate);
+        hud["name"] = "hud";
         objects.push_back(hud);
         OJson game = Comp("Game");
         game["m_ui"] = "#hud";
@@ -175,7 +171,6 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     }
     objects.push_back(parts.streets);
     objects.push_back(parts.buildings);
-    objects.push_back(parts.shops);
     {
         OJson crew = Comp("WorkersHeap");
         crew["m_truck"] = "#truck";
@@ -193,6 +188,7 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
 
     OJson scene;
     scene["include"] = names.files;
+    scene["include"].push_back(kHudTemplateFile);
     scene["objects"] = objects;
     out.AddText("scenes/city.json", JsonText(scene));
     return summary;

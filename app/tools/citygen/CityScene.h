@@ -32,8 +32,7 @@ struct SceneParts {
     std::vector<std::string> crossroadPaths;
     OJson buildings;                        // the "buildings" object
     std::vector<std::string> buildingList;  // GameProc.m_listObjs
-    OJson shops;                            // the "traffic" object holding the car shops
-    std::vector<std::string> shopPaths;
+    std::vector<std::string> shopPaths;  // the car dealers, each with its shop
     // Ground taken by buildings (every variant), as world boxes on the ground (x, z min and max).
     std::vector<Vec4> footprints;
 };

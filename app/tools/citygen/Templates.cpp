@@ -185,6 +185,11 @@ TemplateNames MakeTemplates(Output& out, Random& rng, const std::vector<int>& us
         simple(names.diamond, MakeDiamond());
         t[names.diamond]["components"] =
             OJson::array({{{"type", "Rotator"}, {"m_axis", 1}, {"RotationSpeed", 120}}});
+        for (const auto& [piece, base] : {std::pair{names.coinPiece, names.coin}, {names.diamondPiece, names.diamond}}) {
+            OJson body = {{"type", "Rigidbody"}, {"m_mass", 0.1}};
+            OJson collider = {{"type", "SphereCollider"}, {"m_radius", 0.4}};
+            t[piece] = {{"template", "@" + base}, {"name", piece}, {"components", OJson::array({body, collider})}};
+        }
         simple(names.upgradeMarker, MakeUpgradeMarker());
         simple(names.offerMarker, MakeOfferMarker());
         for (const std::string& m : {names.upgradeMarker, names.offerMarker})

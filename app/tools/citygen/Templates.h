@@ -16,6 +16,8 @@ struct TemplateNames {
     std::vector<std::string> cars;         // "Car_01" ...
     std::vector<std::string> pedestrians;  // "Pedestrian_01" ...
     std::string coin = "Coin", diamond = "Diamond";
+    // The same, as pieces of a shower: thrown with a body, then flown to the HUD.
+    std::string coinPiece = "CoinPiece", diamondPiece = "DiamondPiece";
     std::string upgradeMarker = "MarkerUpgrade", offerMarker = "MarkerOffer";
     std::string roadTile = "RoadTile", stubTile = "RoadTileShort", lamp = "Lamp", parking = "ParkingBay";
     std::vector<std::string> trees;

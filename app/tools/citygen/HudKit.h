@@ -1,0 +1,56 @@
+#pragma once
+// Building blocks of interface objects as scene JSON: a widget with its rectangle, and the components
+// that make it a picture, a label, a button or a switch.
+#include <string>
+
+#include "JsonText.h"
+
+namespace vb::citygen {
+
+// Anchors and pivot as (x, y) in 0..1 of the parent; y up.
+struct Anchor {
+    float minX, minY, maxX, maxY, pivotX, pivotY;
+};
+inline constexpr Anchor kTopLeft{0, 1, 0, 1, 0, 1};
+inline constexpr Anchor kTop{0.5f, 1, 0.5f, 1, 0.5f, 1};
+inline constexpr Anchor kTopRight{1, 1, 1, 1, 1, 1};
+inline constexpr Anchor kLeft{0, 0.5f, 0, 0.5f, 0, 0.5f};
+inline constexpr Anchor kCentre{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+inline constexpr Anchor kRight{1, 0.5f, 1, 0.5f, 1, 0.5f};
+inline constexpr Anchor kBottomLeft{0, 0, 0, 0, 0, 0};
+inline constexpr Anchor kBottom{0.5f, 0, 0.5f, 0, 0.5f, 0};
+inline constexpr Anchor kBottomRight{1, 0, 1, 0, 1, 0};
+inline constexpr Anchor kStretch{0, 0, 1, 1, 0.5f, 0.5f};       // fills the parent (size adds to it)
+inline constexpr Anchor kBottomStretch{0, 0, 1, 0, 0.5f, 0};     // full width along the bottom
+
+inline const char* kFont = "fonts/DejaVuSans-Bold.ttf";
+
+enum class Align { Left = 3, Centre = 4, Right = 5 };
+
+class Widget {
+public:
+    Widget(std::string name, Anchor a, float x, float y, float w, float h);
+
+    Widget& Image(const std::string& sprite, const std::string& colour);
+    Widget& FilledImage(const std::string& sprite, const std::string& colour, float fill);
+    Widget& Label(const std::string& text, int size, Align align = Align::Centre,
+                  const std::string& colour = "#ffffff");
+    // A press sends `method` to the object at `target` ("#hud").
+    Widget& Button(const std::string& target, const std::string& method);
+    Widget& Toggle(const std::string& target, const std::string& method, const std::string& checkmark);
+    Widget& Group();  // group opacity
+    Widget& Component(OJson c);
+    Widget& Inactive();
+    Widget& NoRaycast();  // a picture that presses go through
+    Widget& Add(Widget child);
+
+    OJson Json() const { return m_json; }
+
+private:
+    OJson& Components() { return m_json["components"]; }
+    OJson m_json;
+};
+
+OJson Comp(const char* type);
+
+}  // namespace vb::citygen
