@@ -159,6 +159,7 @@ void GameProc::ChangeCurrBuilding() {
     vox->StartBuild();
     CacheLoadProc::Instance().UseUnit();
     if (GameUI* hud = m_gameUI.get()) hud->UpdateLevel(GetIndexBuilding());
+    onBuilding(vox);  // a building restored half done shows its progress at once
     if (CameraController* cam = m_cameraController.get()) cam->MoveTo(GetCurrCamTarget());
     if (crew) crew->StartBuilding(vox);
 }

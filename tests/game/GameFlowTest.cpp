@@ -86,6 +86,8 @@ TEST_P(StartUp, PicksTheFirstUnfinishedBuilding) {
     ASSERT_NE(Flow().m_currObj.get(), nullptr);
     EXPECT_EQ(Flow().m_currObj->GetVoxels(), c.voxels);
     EXPECT_EQ(Hud().LevelText(), "Building " + std::to_string(c.current));
+    // The bar shows the restored progress before the next delivery comes.
+    EXPECT_FLOAT_EQ(Hud().LevelBar(), static_cast<float>(c.voxels) / Flow().m_currObj->GetTotalVoxels());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, StartUp,
