@@ -17,6 +17,7 @@
 #include "services/Vibro.h"
 #include "ui/CostSpeed.h"
 #include "ui/GameUI.h"
+#include "ui/PlayerSettings.h"
 #include "ui/Toggle.h"
 #include "ui/UIProc.h"
 #include "ui/UpgradeButton.h"
@@ -164,23 +165,15 @@ void GameUI::onClickSettings() {
 }
 
 void GameUI::onClickMute() {
-    Stats& stats = Stats::Instance();
-    if (const Toggle* t = m_sfxMute.get()) stats.SetMuteSFX(t->IsOn());
-    // The stored value is what counts, so the switch and the sound player always agree with the store.
-    SoundsMan::MuteSFX(stats.muteSFX());
+    StoreSoundSwitch(m_sfxMute.get());
 }
 
 void GameUI::onClickVibro() {
-    Stats& stats = Stats::Instance();
-    if (const Toggle* t = m_vibroMute.get()) stats.SetMuteVibro(t->IsOn());
-    Vibro::Mute(stats.muteVibro());
+    StoreVibroSwitch(m_vibroMute.get());
 }
 
 void GameUI::onClickRateUS() {
-    // The rating window asks for stars when it may be shown; otherwise the store page opens straight away.
-    UIProc* ui = UIProc::Instance();
-    const bool shown = ui && ui->ShowRateUS(true);
-    if (!shown) Browser::OpenURL(CoreConfig::GetMyURL());
+    RateUsOrStorePage();
 }
 
 }  // namespace vb

@@ -6,6 +6,7 @@
 #include "services/CoreConfig.h"
 #include "services/SoundsMan.h"
 #include "services/Vibro.h"
+#include "ui/PlayerSettings.h"
 #include "ui/Toggle.h"
 #include "ui/UIProc.h"
 
@@ -30,20 +31,15 @@ void WndMainMenu::onClickSettings() {
 }
 
 void WndMainMenu::onClickMute() {
-    Stats& stats = Stats::Instance();
-    if (const Toggle* sfx = m_sfxMute.get()) stats.SetMuteSFX(sfx->IsOn());
-    SoundsMan::MuteSFX(stats.muteSFX());
+    StoreSoundSwitch(m_sfxMute.get());
 }
 
 void WndMainMenu::onClickVibro() {
-    Stats& stats = Stats::Instance();
-    if (const Toggle* vibro = m_vibroMute.get()) stats.SetMuteVibro(vibro->IsOn());
-    Vibro::Mute(stats.muteVibro());
+    StoreVibroSwitch(m_vibroMute.get());
 }
 
 void WndMainMenu::onClickRateUS() {
-    UIProc* ui = UIProc::Instance();
-    if (!ui || !ui->ShowRateUS(true)) Browser::OpenURL(CoreConfig::GetMyURL());
+    RateUsOrStorePage();
 }
 
 }  // namespace vb

@@ -15,6 +15,7 @@
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "services/SoundsMan.h"
+#include "tests/game/SaveFixture.h"
 #include "traffic/Car.h"
 #include "ui/BtnCarShop.h"
 #include "ui/Button.h"
@@ -22,28 +23,6 @@
 #include "voxel/IVoxObject.h"
 
 namespace vb::test::carshop {
-
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("voxburg-carshop-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // One variant of the upgradable dealer, complete or not as the test says.
 class DealerVariant : public IVoxObject {
