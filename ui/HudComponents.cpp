@@ -5,6 +5,7 @@
 #include "game/GameProc.h"
 #include "scenefile/ComponentRegistry.h"
 #include "ui/BtnCarShop.h"
+#include "ui/AdScreen.h"
 #include "ui/BannerCover.h"
 #include "ui/BoosterPanel.h"
 #include "ui/BtnBricksX2.h"
@@ -74,6 +75,8 @@ void RegisterHudComponents() {
     registry.Register<wndGameWin>();
     registry.Register<Window>();
     registry.Register<BannerCover>();
+    registry.Register<AdScreen>();
+    registry.Message<AdScreen, &AdScreen::Skip>("Skip");
     registry.Message<BuildClick, &BuildClick::UpdateState>("UpdateState");
     registry.Register<WndCarBuy>();
     registry.Register<BtnCarShop>();

@@ -195,6 +195,19 @@ void AdMediation::FinishShow() {
     });
 }
 
+std::optional<double> AdMediation::SecondsToPlay() const {
+    if (!m_onScreen) return std::nullopt;
+    double next = 0;
+    bool found = false;
+    for (const Pending& p : m_pending)
+        if (std::find(m_onScreen->pending.begin(), m_onScreen->pending.end(), p.id) !=
+            m_onScreen->pending.end()) {
+            next = found ? std::min(next, p.at) : p.at;
+            found = true;
+        }
+    return found ? std::max(0.0, next - Now()) : 0.0;
+}
+
 void AdMediation::CloseEarly() {
     if (!m_onScreen) return;
     for (uint64_t id : m_onScreen->pending) Cancel(id);

@@ -91,6 +91,9 @@ public:
     // The advert on screen closes now (the player skipped it): a rewarded video grants nothing more.
     void CloseEarly();
     bool IsShowing() const { return m_onScreen.has_value(); }
+    // Seconds until the advert on screen has played (a rewarded video grants its reward then); nothing
+    // when no advert is on screen.
+    std::optional<double> SecondsToPlay() const;
     std::optional<AdFormat> ShowingFormat() const;
     // Loads actually started (requests for a unit already loading or loaded do not count).
     int LoadsStarted(AdFormat format) const { return m_loadsStarted[Index(format)]; }

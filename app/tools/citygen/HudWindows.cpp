@@ -5,9 +5,9 @@
 namespace vb::citygen {
 namespace {
 
-constexpr const char* kDim = "#0b1020a8";     // behind a window: the city stays visible, dimmed
-constexpr const char* kPanel = "#fff8ec";     // the window's card
-constexpr const char* kInk = "#2a3142";       // text on the card
+constexpr const char* kDim = "#0b1020a8";  // behind a window: the city stays visible, dimmed
+constexpr const char* kPanel = "#fff8ec";  // the window's card
+constexpr const char* kInk = "#2a3142";    // text on the card
 constexpr const char* kGreen = "#46c35a";
 constexpr const char* kBlue = "#3d8de0";
 constexpr const char* kViolet = "#8a4fe0";
@@ -44,7 +44,8 @@ Widget PillButton(const std::string& name, Anchor a, float x, float y, float wid
     Widget b(name, a, x, y, width, 130);
     b.Image("pill", colour).Button(target, method);
     if (!icon.empty()) b.Add(Widget("icon", kLeft, 24, 0, 84, 84).Image(icon, "#ffffff").NoRaycast());
-    b.Add(Widget("text", kStretch, icon.empty() ? 0 : 40, 0, icon.empty() ? -20 : -120, 0).Label(caption, 48));
+    b.Add(
+        Widget("text", kStretch, icon.empty() ? 0 : 40, 0, icon.empty() ? -20 : -120, 0).Label(caption, 48));
     return b;
 }
 
@@ -73,10 +74,12 @@ Widget UpgradeWindow() {
     c["m_btnFreeUpgrade"] = Ref(card + "free");
     c["m_animatorFreeUpgrade"] = Ref(card + "free");
     Widget k = Card("Upgrade the building", 760);
-    k.Add(Widget("hint", kTop, 0, -140, 820, 60).Label("A new look, and coins for the city", 38, Align::Centre, kInk));
+    k.Add(Widget("hint", kTop, 0, -140, 820, 60)
+              .Label("A new look, and coins for the city", 38, Align::Centre, kInk));
     k.Add(Amount("reward", -220, "coin", "+100"));
     k.Add(PillButton("buy", kBottom, -210, 60, 380, kBlue, self, "UpgradeBuilding", "100", "diamond"));
-    Widget free = PillButton("free", kBottom, 210, 60, 380, kViolet, self, "OnClickRewardedUpgrade", "Free", "play");
+    Widget free =
+        PillButton("free", kBottom, 210, 60, 380, kViolet, self, "OnClickRewardedUpgrade", "Free", "play");
     free.Component(Comp("Animator"));
     k.Add(std::move(free));
     k.Add(CloseButton(self, "Hide"));
@@ -115,7 +118,8 @@ Widget CarWindow() {
         cars.Add(std::move(b));
     }
     k.Add(std::move(cars));
-    Widget free = PillButton("free", kBottom, 0, 60, 520, kViolet, self, "OnClickRewardedSpawnCar", "Free car", "play");
+    Widget free =
+        PillButton("free", kBottom, 0, 60, 520, kViolet, self, "OnClickRewardedSpawnCar", "Free car", "play");
     free.Component(Comp("Animator"));
     k.Add(std::move(free));
     k.Add(CloseButton(self, "OnClickClose"));
@@ -162,8 +166,8 @@ Widget EventWindow() {
     c["m_btnFreeUpgrade"] = Ref(card + "free");
     c["m_animatorFreeUpgrade"] = Ref(card + "free");
     Widget k = Card("A party in the street", 760);
-    k.Add(Widget("hint", kTop, 0, -140, 820, 60).Label("Throw an event and the city pays you back", 36,
-                                                      Align::Centre, kInk));
+    k.Add(Widget("hint", kTop, 0, -140, 820, 60)
+              .Label("Throw an event and the city pays you back", 36, Align::Centre, kInk));
     Widget profit("profit", kTop, 0, -220, 560, 110);
     profit.Add(Widget("coin", kLeft, 60, 0, 100, 100).Image("coin", "#ffffff").NoRaycast());
     profit.Add(Widget("diamond", kLeft, 60, 0, 100, 100).Image("diamond", "#ffffff").NoRaycast().Inactive());
@@ -175,7 +179,8 @@ Widget EventWindow() {
     buy.Add(Widget("diamond", kLeft, 24, 0, 84, 84).Image("diamond", "#ffffff").NoRaycast().Inactive());
     buy.Add(Widget("text", kStretch, 40, 0, -120, 0).Label("100", 48));
     k.Add(std::move(buy));
-    Widget free = PillButton("free", kBottom, 210, 60, 380, kViolet, self, "OnClickRewardedUpgrade", "Free", "play");
+    Widget free =
+        PillButton("free", kBottom, 210, 60, 380, kViolet, self, "OnClickRewardedUpgrade", "Free", "play");
     free.Component(Comp("Animator"));
     k.Add(std::move(free));
     k.Add(CloseButton(self, "Hide"));
@@ -195,7 +200,8 @@ Widget MainMenu() {
     k.Add(PillButton("rate", kTop, 0, -520, 560, kGold, self, "onClickRateUS", "Rate us", "star"));
     Widget settings("settings", kBottom, 0, 40, 700, 200);
     settings.Inactive();
-    const auto toggle = [&](const std::string& id, float x, const std::string& caption, const std::string& method) {
+    const auto toggle = [&](const std::string& id, float x, const std::string& caption,
+                            const std::string& method) {
         Widget t(id, kCentre, x, 0, 320, 110);
         t.Image("pill", "#e9eef7").Toggle(self, method, Ref(card + "settings/" + id + "/check"));
         t.Add(Widget("check", kLeft, 14, 0, 80, 80).Image("panel", "#e0504a").NoRaycast().Inactive());
@@ -259,10 +265,13 @@ Widget GameOverWindow() {
     c["m_txtScores"] = Ref(card + "scores");
     c["m_txtBest"] = Ref(card + "best");
     Widget k = Card("Time is up", 800);
-    k.Add(Widget("scores", kTop, 0, -160, 600, 120).Label("0", 90, Align::Centre, kInk).Component(Comp("EffectProc")));
+    k.Add(Widget("scores", kTop, 0, -160, 600, 120)
+              .Label("0", 90, Align::Centre, kInk)
+              .Component(Comp("EffectProc")));
     k.Add(Widget("best", kTop, 0, -280, 600, 60).Label("0", 40, Align::Centre, kInk));
     k.Add(PillButton("restart", kBottom, 0, 200, 520, kGreen, "#.", "onClickRestart", "Play again"));
-    Widget cont = PillButton("continue", kBottom, 0, 200, 520, kViolet, "#.", "onClickContinue", "Continue", "play");
+    Widget cont =
+        PillButton("continue", kBottom, 0, 200, 520, kViolet, "#.", "onClickContinue", "Continue", "play");
     cont.Add(Widget("timer", kRight, -30, 0, 80, 80).Label("6", 48));
     k.Add(cont.Inactive());
     k.Add(Widget("no_thanks", kBottom, 0, 60, 400, 90)
@@ -270,6 +279,26 @@ Widget GameOverWindow() {
               .Label("No thanks", 40, Align::Centre, kInk)
               .Inactive());
     return Window(name, c, std::move(k));
+}
+
+// The desktop ad network's advert: over everything while it plays.
+Widget AdvertCard() {
+    const std::string self = "#./" + WindowPath("advert");
+    Widget w("advert", kStretch, 0, 0, 0, 0);
+    OJson screen = Comp("AdScreen");
+    screen["m_card"] = Ref(WindowPath("advert/card"));
+    screen["m_txtTitle"] = Ref(WindowPath("advert/card/title"));
+    screen["m_txtTimer"] = Ref(WindowPath("advert/card/timer"));
+    w.Component(screen);
+    Widget card("card", kStretch, 0, 0, 0, 0);
+    card.Image("", "#10131ef2").Inactive();
+    card.Add(Widget("title", kCentre, 0, 260, 900, 120).Label("Advert", 80));
+    card.Add(Widget("timer", kCentre, 0, 0, 400, 300).Label("15", 220, Align::Centre, kGold));
+    card.Add(Widget("note", kCentre, 0, -220, 900, 80)
+                 .Label("An advert of the desktop ad network", 36, Align::Centre, "#ffffffa0"));
+    card.Add(PillButton("skip", kBottom, 0, 200, 360, "#5a6172", self, "Skip", "Skip"));
+    w.Add(std::move(card));
+    return w;
 }
 
 // The pieces that fly to the counters, copied by the coin flight; the originals stay switched off.
@@ -283,8 +312,8 @@ Widget Pieces() {
 }  // namespace
 
 std::vector<Widget> HudWindows(const std::string& /*game*/, const std::string& /*camera*/) {
-    return {Pieces(),     UpgradeWindow(), EventWindow(),   CarWindow(),     WinWindow(),
-            MainMenu(),   RateWindow(),    MessageWindow(), GameOverWindow()};
+    return {Pieces(),   UpgradeWindow(), EventWindow(),   CarWindow(),      WinWindow(),
+            MainMenu(), RateWindow(),    MessageWindow(), GameOverWindow(), AdvertCard()};
 }
 
 OJson UIProcComponent(const std::string& game) {
