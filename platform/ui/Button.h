@@ -17,6 +17,7 @@ public:
     // Removes the listeners added in code; the scene's handlers stay.
     void RemoveAllListeners() { m_listeners.clear(); }
     size_t ListenerCount() const { return m_listeners.size(); }
+    const std::vector<UiCall>& SceneCalls() const override { return m_onClick; }
 
     template <typename V>
     void Visit(V& v) {

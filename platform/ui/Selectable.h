@@ -41,6 +41,8 @@ public:
     // A press by the player (the interface input calls it on release over the control; tests and the
     // bot may call it too). Does nothing and returns false when not pressable.
     bool Click();
+    // The handlers authored in the scene (a checker reads them: does every target answer its message?).
+    virtual const std::vector<UiCall>& SceneCalls() const = 0;
 
 protected:
     virtual void OnClick() = 0;

@@ -25,6 +25,8 @@ public:
 
     void OnCreated() override;
 
+    const std::vector<UiCall>& SceneCalls() const override { return m_onValueChanged; }
+
     template <typename V>
     void Visit(V& v) {
         v.Field("m_interactable", m_interactable);

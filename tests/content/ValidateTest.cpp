@@ -67,6 +67,9 @@ TEST(Validate, EveryProblemOfABrokenSceneIsNamedWithItsObjectAndField) {
         {"truck", "Truck.m_boxRoot: the bed holds no box"},
         {"sounds/spawn_car", "no sound \"spawn_car\""},
         {"(scene)", "CameraController: no camera rig"},
+        {"hud/road", "Button.handlers[0]: nothing on hud answers \"onClickRaod\""},
+        {"hud/star", "nothing on hud answers \"onClickRoad\" with a number"},
+        {"hud/nowhere", "Button.handlers[0]: has no target object"},
     };
     const Report r = Check(std::filesystem::path(VOXBURG_TEST_DATA) / "broken_city.json");
     for (const Case& c : cases) {

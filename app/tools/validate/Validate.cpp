@@ -177,6 +177,7 @@ Report ValidateScene(const std::filesystem::path& scene, const Options& options)
     CheckModels(cx);
     CheckTemplates(cx);
     CheckStreets(cx);
+    CheckInterface(cx);
     Summarise(cx);
     CheckDrive(cx);
     report.summary.problems = static_cast<int>(report.problems.size());

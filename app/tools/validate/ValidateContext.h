@@ -48,6 +48,7 @@ void CheckModels(Context& cx);     // ValidateModels.cpp: boxes, counts, caches,
 void CheckTemplates(Context& cx);  // ValidateTemplates.cpp: worker, truck, cars, walkers, spawned things
 void CheckStreets(Context& cx);    // ValidateStreets.cpp: crossroads on their streets, roads on the axes
 void CheckDrive(Context& cx);      // ValidateDrive.cpp: the truck's routes and the crew's walks, in order
+void CheckInterface(Context& cx);  // ValidateInterface.cpp: handlers of controls, windows of tap targets
 
 // The loaders' models, boxes, caches and meshes; object paths in messages get `prefix` in front.
 void CheckLoaders(Context& cx, const std::vector<VoxLoader*>& loaders, const std::string& prefix);
