@@ -51,6 +51,13 @@ std::shared_ptr<Material> RenderAssets::LoadMaterial(std::string_view path) {
         LogError(kLog, "missing material '{}'; using the default material", path);
     else
         result = ParseMaterial(path, assets.ReadText(path));
+    if (result) {
+        // Material files that say the same (the palette material of every model that shares the city's
+        // palette) are one material, so their meshes can be drawn together.
+        const Json definition = Json::parse(assets.ReadText(path), nullptr, false);
+        auto [it, added] = m_materialsByDefinition.emplace(definition.dump(), result);
+        if (!added) result = it->second;
+    }
     if (!result) result = DefaultMaterial();
     m_materials.emplace(std::string(path), result);
     return result;

@@ -43,6 +43,7 @@ private:
 
     std::map<std::string, std::shared_ptr<const Texture>, std::less<>> m_textures;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> m_materials;
+    std::map<std::string, std::shared_ptr<Material>> m_materialsByDefinition;  // canonical JSON text
     std::map<std::string, std::shared_ptr<Mesh>, std::less<>> m_meshes;
     std::shared_ptr<const Texture> m_white;
     std::shared_ptr<Material> m_defaultMaterial;

@@ -83,9 +83,14 @@ TEST_F(Bake, RecordsEachBuildingsBoxAndBrickCountAndWritesItsAssets) {
     const auto& kiosk = j["templates"]["Kiosk"]["components"][0];
     EXPECT_EQ(kiosk["m_totalVoxels"], 27);
     EXPECT_EQ(kiosk["m_materialSolid"], "Materials/brick");  // an authored material stays
-    for (const char* file : {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Palettes/a_vox.png",
-                             "Materials/a_vox.json", "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
+    for (const char* file :
+         {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Materials/a_vox.json", "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
         EXPECT_TRUE(fs::is_regular_file(Assets() / file)) << file;
+    // The palette texture the material shows is there, named after its content.
+    const nlohmann::json material = nlohmann::json::parse(ReadBytes(Assets() / "Materials/a_vox.json"));
+    const std::string palette = material["texture"];
+    EXPECT_EQ(palette.rfind("Palettes/palette_", 0), 0u) << palette;
+    EXPECT_TRUE(fs::is_regular_file(Assets() / (palette + ".png"))) << palette;
     // The first row of a's box (layer 0, x = 0) holds the run of z = 0 .. 1: one skip byte, one count,
     // colour.
     const auto cache = ReadBytes(Assets() / "cache/a_vox.bytes");

@@ -121,6 +121,13 @@ TEST_F(RenderAssetsTest, MaterialsLoadFromJsonAndFallBackToTheDefault) {
     ASSERT_TRUE(solid->MainTexture());
     EXPECT_EQ(solid->MainTexture()->Filter(), TextureFilter::Point);
     EXPECT_EQ(assets.LoadMaterial("Materials/solid.json"), solid);  // shared
+    // Another file that says the same, in another order, is the same material; one that differs is not.
+    Write("Materials/twin.json", std::string(R"({ "filter": "point", "texture": "Sprites/palette", "shader": "voxel",
+                                                  "colors": { "_Emission": [0, 0, 1, 1] }, "color": "#ff0000",
+                                                  "floats": { "_Glossiness": 0.25 } })"));
+    Write("Materials/other.json", std::string(R"({ "shader": "voxel", "texture": "Sprites/palette" })"));
+    EXPECT_EQ(assets.LoadMaterial("Materials/twin.json"), solid);
+    EXPECT_NE(assets.LoadMaterial("Materials/other.json"), solid);
 
     LogCapture log;
     EXPECT_EQ(assets.LoadMaterial("Materials/broken.json"), assets.DefaultMaterial());

@@ -5,8 +5,10 @@
 // .vox model from the asset folder and writes, per model:
 //   cache/<name>.bytes        the voxel cache the game decodes instead of the model
 //   Meshes/<name>_mesh.glb    the finished form, greedy-meshed, with the palette embedded
-//   Palettes/<name>.png       the 256 x 1 palette texture (texel i: palette index i + 1)
-//   Materials/<name>.json     a point-filtered voxel material showing that palette
+//   Palettes/palette_<hash>.png  the 256 x 1 palette texture (texel i: palette index i + 1), one per
+//                                distinct palette, so the models of one palette share it
+//   Materials/<name>.json     a point-filtered voxel material showing that palette (the game loads files
+//                             that say the same as one material)
 // (<name> is the model's file name with "." made "_", e.g. house_01_vox), and records in the scene the
 // box ("m_cacheMapSize", "m_cacheMapOffset"), the brick count ("m_totalVoxels") and, unless another
 // material was authored, "m_materialSolid". Files whose bytes would not change are left alone; the output

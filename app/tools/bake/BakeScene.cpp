@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/tools/bake/Bake.h"
+#include <fmt/format.h>
+
 #include "app/tools/bake/BakeSceneFile.h"
 #include "assets/AssetStore.h"
 #include "scene/World.h"
@@ -184,8 +186,9 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         const bool ok =
             WriteIfChanged(VoxCache::CacheFile(m.fileName), baked[i].cache, &error) &&
             WriteIfChanged(root / (MeshHandler::MeshAssetName(m.fileName) + ".glb"), baked[i].glb, &error) &&
-            WriteIfChanged(root / (PaletteAsset(m.name) + ".png"), baked[i].palettePng, &error) &&
-            WriteIfChanged(root / (MaterialAsset(m.name) + ".json"), Bytes(MaterialJson(m.name)), &error);
+            WriteIfChanged(root / (PaletteAsset(baked[i].palettePng) + ".png"), baked[i].palettePng, &error) &&
+            WriteIfChanged(root / (MaterialAsset(m.name) + ".json"),
+                           Bytes(MaterialJson(PaletteAsset(baked[i].palettePng))), &error);
         if (!ok) {
             err << "voxburg-bake: " << error << "\n";
             return 1;
@@ -215,16 +218,19 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
     return 0;
 }
 
-std::string PaletteAsset(const std::string& name) {
-    return "Palettes/" + name;
+std::string PaletteAsset(const std::vector<uint8_t>& png) {
+    // FNV-1a of the picture: models with the same palette share one texture, and with it one material.
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : png) h = (h ^ b) * 1099511628211ull;
+    return fmt::format("Palettes/palette_{:016x}", h);
 }
 
 std::string MaterialAsset(const std::string& name) {
     return "Materials/" + name;
 }
 
-std::string MaterialJson(const std::string& name) {
-    OrderedJson j = {{"shader", "voxel"}, {"texture", PaletteAsset(name)}, {"filter", "point"}};
+std::string MaterialJson(const std::string& palette) {
+    OrderedJson j = {{"shader", "voxel"}, {"texture", palette}, {"filter", "point"}};
     return j.dump(2) + "\n";
 }
 

@@ -40,8 +40,9 @@ std::vector<SceneModel> CollectModels(const std::vector<SceneBuilding>& building
                                       std::vector<std::string>& errors);
 std::optional<LoadedModel> ReadModel(const AssetStore& assets, const SceneModel& model, std::string* error);
 
-std::string PaletteAsset(const std::string& name);   // "Palettes/house_01_vox"
+// "Palettes/palette_<hash of the picture>": one texture per distinct palette.
+std::string PaletteAsset(const std::vector<uint8_t>& png);
 std::string MaterialAsset(const std::string& name);  // "Materials/house_01_vox"
-std::string MaterialJson(const std::string& name);
+std::string MaterialJson(const std::string& palette);  // the voxel material showing that palette
 
 }  // namespace vb::bake
