@@ -94,25 +94,36 @@ void Renderer::GatherMeshes(const Frustum& frustum, const Vec3& eye, std::vector
     m_batcher.Update(renderers, m_singles);
     m_stats.mergedRenderers = static_cast<int>(m_batcher.MergedRenderers());
 
+    // Members out of view and faces turned away are left out before they cost the vertex stage, and so
+    // is what lies wholly under the plain ground when it is drawn and the eye is above it.
+    StaticBatch::View view;
+    view.frustum = &frustum;
+    view.eye = eye;
+    if (const Camera* camera = Camera::Main(); camera && !sceneHasGround && eye.y > kPlainGroundY) {
+        view.floorY = kPlainGroundY;
+        view.floorReach = camera->FarClipPlane();  // as AddPlainGround draws it
+    }
+    std::vector<StaticBatch::Range> ranges;
     for (StaticBatch* batch : m_batcher.Batches()) {
-        const Mat4 model = batch->parent->LocalToWorld();
-        const Bounds world = TransformBounds(batch->localBounds, model);
-        if (!frustum.Intersects(world)) {
-            ++m_stats.meshesCulled;
-            continue;
-        }
+        const Mat4 model = batch->root->LocalToWorld();
+        const bool twoSided = TwoSided(*batch->material);
+        m_stats.meshesCulled += static_cast<int>(batch->VisibleRanges(view, model, !twoSided, ranges));
+        if (ranges.empty()) continue;
         batch->Upload();
-        DrawItem item;
-        item.program = ProgramFor(*batch->material);
-        item.material = batch->material.get();
-        item.twoSided = TwoSided(*batch->material);
-        item.texture = m_textures.Get(batch->material->MainTexture(), m_frame);
-        item.vao = batch->geometry.vao.Get();
-        item.indexCount = batch->indices.size();
-        item.model = model;
-        item.distance = glm::distance(eye, world.center);
-        item.background = OnGround(*batch->parent);
-        opaque.push_back(item);
+        for (const StaticBatch::Range& range : ranges) {
+            DrawItem item;
+            item.program = ProgramFor(*batch->material);
+            item.material = batch->material.get();
+            item.twoSided = twoSided;
+            item.texture = m_textures.Get(batch->material->MainTexture(), m_frame);
+            item.vao = batch->geometry.vao.Get();
+            item.firstIndex = range.firstIndex;
+            item.indexCount = range.indexCount;
+            item.model = model;
+            item.distance = glm::distance(eye, range.worldBounds.center);
+            item.background = batch->background;
+            opaque.push_back(item);
+        }
         ++m_stats.batchesDrawn;
     }
 

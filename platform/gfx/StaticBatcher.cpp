@@ -1,5 +1,11 @@
 #include "gfx/StaticBatcher.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gfx/Frustum.h"
+#include "gfx/RendererDetail.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "scene/SceneObject.h"
@@ -8,43 +14,121 @@ namespace vb {
 
 namespace {
 
-constexpr float kOpaqueAlpha = 0.999f;  // a material faded below this is drawn blended, on its own
+// Off-axis share of a face's normal up to which it still counts as looking along the axis: a face turned
+// by a quaternion is a hair off.
+constexpr float kAxisTolerance = 1e-4f;
+constexpr float kBehindMargin = 1e-3f;  // scene units: an eye this close to a face's plane keeps the face
 
-Mat4 LocalMatrix(const StaticBatch::Member& m) {
-    return glm::scale(glm::translate(Mat4(1.0f), m.position) * glm::mat4_cast(m.rotation), m.scale);
+// The facings in buffer order. Seen from above, the eye is on one side of a batch along x and one along
+// z: in three of those four cases a batch wholly in view is drawn with one call.
+constexpr std::array<Facing, kFacings> kBufferOrder{Facing::PosX, Facing::PosZ, Facing::PosY, Facing::Other,
+                                                    Facing::NegX, Facing::NegZ, Facing::NegY};
+
+size_t IndexOf(Facing f) {
+    return static_cast<size_t>(f);
+}
+int AxisOf(Facing f) {
+    return static_cast<int>(f) / 2;
+}
+float SignOf(Facing f) {
+    return static_cast<int>(f) % 2 ? -1.0f : 1.0f;
 }
 
-bool SameMember(const StaticBatch::Member& a, const StaticBatch::Member& b) {
-    return a.renderer == b.renderer && a.mesh == b.mesh && a.meshVersion == b.meshVersion &&
-           a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
+// The facing of a triangle wound the meshers' way: (b - a) x (c - a) points out of the solid.
+Facing FacingOf(const Vec3& a, const Vec3& b, const Vec3& c) {
+    const Vec3 n = glm::cross(b - a, c - a);
+    const float length = glm::length(n);
+    if (!(length > 0)) return Facing::Other;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float off = std::max(std::abs(n[(axis + 1) % 3]), std::abs(n[(axis + 2) % 3]));
+        if (off <= kAxisTolerance * length) return static_cast<Facing>(axis * 2 + (n[axis] < 0 ? 1 : 0));
+    }
+    return Facing::Other;
 }
 
-StaticBatch::Member MemberOf(MeshRenderer* r) {
-    const SceneObject& o = r->Object();
-    StaticBatch::Member m;
-    m.renderer = r;
-    m.mesh = o.GetComponent<MeshFilter>()->GetMesh();
-    m.meshVersion = m.mesh->Version();
-    m.position = o.LocalPosition();
-    m.rotation = o.LocalRotation();
-    m.scale = o.LocalScale();
+Mat4 LocalMatrix(const SceneObject& o) {
+    return glm::scale(glm::translate(Mat4(1.0f), o.LocalPosition()) * glm::mat4_cast(o.LocalRotation()),
+                      o.LocalScale());
+}
+
+// The top-level object above `o` (the child of the scene root), or the scene root for a top-level `o`;
+// null for the scene root itself.
+SceneObject* BatchRoot(const SceneObject& o) {
+    SceneObject* root = o.Parent();
+    if (!root) return nullptr;
+    while (root->Parent() && root->Parent()->Parent()) root = root->Parent();
+    return root;
+}
+
+// The product of the local matrices from the parent of `o` up to `root`, the root's own left out: the
+// same matrix for as long as nothing between the two moves, whatever the root does.
+Mat4 ParentToRoot(const SceneObject& o, const SceneObject* root) {
+    Mat4 m(1.0f);
+    for (const SceneObject* p = o.Parent(); p && p != root; p = p->Parent()) m = LocalMatrix(*p) * m;
     return m;
 }
 
-void AppendMember(StaticBatch& b, const StaticBatch::Member& m) {
-    const Mat4 local = LocalMatrix(m);
+bool OnGround(const SceneObject& o) {
+    return o.CompareTag(kGroundTag) || (o.Parent() && o.Parent()->CompareTag(kGroundTag));
+}
+
+// Cells are centred on the origin, where scenes put their middle and a root's children stand.
+int CellOf(float coordinate) {
+    return static_cast<int>(std::floor(coordinate / StaticBatcher::kCellSize + 0.5f));
+}
+
+// Appends the member's vertices, and its triangles to `added` (per facing, after what the batch has).
+void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<uint32_t>, kFacings>& added) {
     const auto base = static_cast<uint32_t>(b.vertices.size());
-    AppendVertices(*m.mesh, &local, b.vertices);
-    for (uint32_t i : m.mesh->Indices()) b.indices.push_back(base + i);
-    const Bounds& mb = m.mesh->GetBounds();
-    const Vec3 c = Vec3(local * Vec4(mb.center, 1.0f));
-    const Bounds moved{c, Vec3(0)};
-    if (b.members.empty()) b.localBounds = moved;
-    for (int i = 0; i < 8; ++i)
-        b.localBounds.Encapsulate(
-            Vec3(local *
-                 Vec4(mb.center + mb.extents * Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1), 1.0f)));
-    b.members.push_back(m);
+    const size_t count = m.mesh->VertexCount();
+    // Doubling: AppendVertices reserves only what it adds, which would copy the batch on every member.
+    if (b.vertices.size() + count > b.vertices.capacity())
+        b.vertices.reserve(std::max(b.vertices.size() + count, b.vertices.capacity() * 2));
+    AppendVertices(*m.mesh, &m.toRoot, b.vertices);
+
+    for (size_t f = 0; f < kFacings; ++f) m.first[f] = b.facingCount[f] + added[f].size();
+    m.lowest.fill(std::numeric_limits<float>::max());
+    const std::vector<uint32_t>& indices = m.mesh->Indices();
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t t[3] = {base + indices[i], base + indices[i + 1], base + indices[i + 2]};
+        const Vec3 p[3] = {b.vertices[t[0]].position, b.vertices[t[1]].position, b.vertices[t[2]].position};
+        const Facing facing = FacingOf(p[0], p[1], p[2]);
+        added[IndexOf(facing)].insert(added[IndexOf(facing)].end(), t, t + 3);
+        if (facing == Facing::Other) continue;
+        float& lowest = m.lowest[IndexOf(facing)];
+        for (const Vec3& q : p) lowest = std::min(lowest, SignOf(facing) * q[AxisOf(facing)]);
+    }
+    for (size_t f = 0; f < kFacings; ++f) m.count[f] = b.facingCount[f] + added[f].size() - m.first[f];
+
+    m.bounds = TransformBounds(m.mesh->GetBounds(), m.toRoot);
+    if (b.members.empty())
+        b.localBounds = m.bounds;
+    else
+        b.localBounds.Encapsulate(m.bounds);
+    b.members.push_back(std::move(m));
+}
+
+// Lays the index lists out again with the new triangles at the end of each; all indices go up again,
+// the vertices only from where they grew.
+void Merge(StaticBatch& b, const std::array<std::vector<uint32_t>, kFacings>& added) {
+    std::vector<uint32_t> indices;
+    indices.reserve(b.indices.size() + [&] {
+        size_t n = 0;
+        for (const auto& list : added) n += list.size();
+        return n;
+    }());
+    std::array<size_t, kFacings> start{};
+    for (Facing facing : kBufferOrder) {
+        const size_t f = IndexOf(facing);
+        start[f] = indices.size();
+        const auto old = b.indices.begin() + static_cast<std::ptrdiff_t>(b.facingStart[f]);
+        indices.insert(indices.end(), old, old + static_cast<std::ptrdiff_t>(b.facingCount[f]));
+        indices.insert(indices.end(), added[f].begin(), added[f].end());
+        b.facingCount[f] += added[f].size();
+    }
+    b.indices = std::move(indices);
+    b.facingStart = start;
+    b.uploadedIndices = 0;
 }
 
 }  // namespace
@@ -60,10 +144,56 @@ void StaticBatch::Upload() {
     uploadedIndices = indices.size();
 }
 
+size_t StaticBatch::VisibleRanges(const View& view, const Mat4& model, bool cullBackFaces,
+                                  std::vector<Range>& out) const {
+    out.clear();
+    const auto seen = [&](const Bounds& world) {
+        // A line of sight from above to a point under the floor crosses it between the two.
+        const Vec3 offset = glm::abs(world.center - view.eye) + world.extents;
+        const bool underFloor =
+            world.Max().y < view.floorY && offset.x <= view.floorReach && offset.z <= view.floorReach;
+        return !underFloor && view.frustum->Intersects(world);
+    };
+    if (!seen(TransformBounds(localBounds, model))) return members.size();
+    std::vector<Bounds> world(members.size());
+    std::vector<char> inView(members.size());
+    size_t culled = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        world[i] = TransformBounds(members[i].bounds, model);
+        inView[i] = seen(world[i]);
+        culled += !inView[i];
+    }
+    // Which side of a plane the eye is on does not change under a transform that keeps handedness.
+    cullBackFaces = cullBackFaces && glm::determinant(glm::mat3(model)) > 0;
+    const Vec3 eyeHere = Vec3(glm::inverse(model) * Vec4(view.eye, 1.0f));
+    for (Facing facing : kBufferOrder) {
+        const size_t f = IndexOf(facing);
+        for (size_t i = 0; i < members.size(); ++i) {
+            const Member& m = members[i];
+            if (!inView[i] || m.count[f] == 0) continue;
+            if (cullBackFaces && facing != Facing::Other) {
+                // A face a hair off its axis could turn towards an eye far away: the margin grows with
+                // the distance.
+                const float reach = glm::distance(eyeHere, m.bounds.center) + glm::length(m.bounds.extents);
+                const float margin = kBehindMargin + 2 * kAxisTolerance * reach;
+                if (SignOf(facing) * eyeHere[AxisOf(facing)] < m.lowest[f] - margin) continue;
+            }
+            const size_t first = facingStart[f] + m.first[f];
+            if (!out.empty() && first - (out.back().firstIndex + out.back().indexCount) <= kJoinGapIndices) {
+                out.back().indexCount = first + m.count[f] - out.back().firstIndex;
+                out.back().worldBounds.Encapsulate(world[i]);
+            } else {
+                out.push_back({first, m.count[f], world[i]});
+            }
+        }
+    }
+    return culled;
+}
+
 void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vector<MeshRenderer*>& singles) {
     ++m_frame;
     singles.clear();
-    std::map<Key, std::vector<MeshRenderer*>> candidates;
+    std::map<Key, std::vector<Candidate>> candidates;
     for (MeshRenderer* r : renderers) {
         SceneObject& o = r->Object();
         MeshFilter* filter = o.GetComponent<MeshFilter>();
@@ -72,14 +202,13 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vec
         if (mesh->Indices().empty()) continue;
 
         Pose pose;
-        pose.parent = o.Parent();
+        pose.root = BatchRoot(o);
         pose.mesh = mesh.get();
         pose.meshVersion = mesh->Version();
         pose.material = r->MaterialFor(0).get();
         pose.materialCount = r->SharedMaterials().size();
-        pose.position = o.LocalPosition();
-        pose.rotation = o.LocalRotation();
-        pose.scale = o.LocalScale();
+        const Mat4 parentToRoot = ParentToRoot(o, pose.root);
+        pose.toRoot = parentToRoot * LocalMatrix(o);
 
         Track& t = m_tracks[r];
         if (t.seenFrame == 0 || !(t.pose == pose)) {
@@ -92,62 +221,87 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vec
         t.seenFrame = m_frame;
         t.batched = false;
 
-        bool eligible = !t.dynamic && t.stableFrames >= kSettleFrames && pose.parent &&
+        bool eligible = !t.dynamic && t.stableFrames >= kSettleFrames && pose.root &&
                         mesh->VertexCount() <= kMaxMemberVertices &&
-                        pose.material->GetColor().a >= kOpaqueAlpha;
+                        pose.material->GetColor().a >= kOpaqueAlphaLimit;  // faded ones are blended
         for (int k = 1; eligible && k < mesh->SubMeshCount(); ++k)
             eligible = r->MaterialFor(k).get() == pose.material;
-        if (eligible)
-            candidates[{pose.parent, pose.material}].push_back(r);
-        else
+        if (!eligible) {
             singles.push_back(r);
+            continue;
+        }
+        // The cell where the parent stands in the root's space (the root's own origin for its children):
+        // siblings, such as the parts of one building, are never split by a cell's edge.
+        const Vec3 spot(parentToRoot[3]);
+        const Key key{pose.root, pose.material, OnGround(o), CellOf(spot.x), CellOf(spot.z)};
+        candidates[key].push_back({r, mesh.get(), pose.meshVersion, pose.toRoot});
     }
 
     m_list.clear();
     m_merged = 0;
     for (auto& [key, members] : candidates) {
-        if (members.size() < kMinMembers) {
-            singles.insert(singles.end(), members.begin(), members.end());
+        if (!WorthABatch(members)) {
+            for (const Candidate& c : members) singles.push_back(c.renderer);
             continue;
         }
         std::unique_ptr<StaticBatch>& batch = m_batches[key];
         if (!batch) batch = std::make_unique<StaticBatch>();
-        batch->parent = members.front()->Object().Parent();
-        batch->material = members.front()->MaterialFor(0);
+        batch->root = BatchRoot(members.front().renderer->Object());
+        batch->material = members.front().renderer->MaterialFor(0);
+        batch->background = key.background;
         Refresh(*batch, members);
-        for (MeshRenderer* r : members) m_tracks[r].batched = true;
+        for (const Candidate& c : members) m_tracks[c.renderer].batched = true;
         m_merged += members.size();
         m_list.push_back(batch.get());
     }
     std::erase_if(m_batches, [&](const auto& entry) {
-        return !candidates.contains(entry.first) || candidates.at(entry.first).size() < kMinMembers;
+        const auto found = candidates.find(entry.first);
+        return found == candidates.end() || !WorthABatch(found->second);
     });
     std::erase_if(m_tracks, [this](const auto& entry) { return entry.second.seenFrame != m_frame; });
 }
 
-void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<MeshRenderer*>& renderers) {
-    std::vector<StaticBatch::Member> wanted;
-    wanted.reserve(renderers.size());
-    for (MeshRenderer* r : renderers) wanted.push_back(MemberOf(r));
+bool StaticBatcher::WorthABatch(const std::vector<Candidate>& members) {
+    return members.size() > 1 ||
+           (members.size() == 1 && members.front().mesh->VertexCount() >= kMinLoneVertices);
+}
 
-    size_t same = 0;
-    while (same < batch.members.size() && same < wanted.size() &&
-           SameMember(batch.members[same], wanted[same]))
-        ++same;
-    if (same == batch.members.size() && same == wanted.size()) return;
-    if (same < batch.members.size()) {
-        // Something merged before changed or left: start over.
+void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wanted) {
+    const auto same = [](const StaticBatch::Member& m, const Candidate& c) {
+        return m.renderer == c.renderer && m.mesh.get() == c.mesh && m.meshVersion == c.meshVersion &&
+               m.toRoot == c.toRoot;
+    };
+    size_t kept = 0;
+    while (kept < batch.members.size() && kept < wanted.size() && same(batch.members[kept], wanted[kept]))
+        ++kept;
+    if (kept == batch.members.size() && kept == wanted.size()) return;
+    if (kept < batch.members.size()) {
+        // Something merged before changed or left: start over, with room for all of it at once.
+        size_t vertexCount = 0;
+        for (const Candidate& c : wanted) vertexCount += c.mesh->VertexCount();
         batch.members.clear();
         batch.vertices.clear();
+        batch.vertices.reserve(vertexCount);
         batch.indices.clear();
+        batch.facingStart = {};
+        batch.facingCount = {};
         batch.uploadedVertices = batch.uploadedIndices = 0;
         batch.localBounds = {};
-        same = 0;
+        kept = 0;
         ++batch.rebuilds;
     } else {
         ++batch.appends;
     }
-    for (size_t i = same; i < wanted.size(); ++i) AppendMember(batch, wanted[i]);
+    std::array<std::vector<uint32_t>, kFacings> added;
+    for (size_t i = kept; i < wanted.size(); ++i) {
+        StaticBatch::Member m;
+        m.renderer = wanted[i].renderer;
+        m.mesh = m.renderer->Object().GetComponent<MeshFilter>()->GetMesh();
+        m.meshVersion = wanted[i].meshVersion;
+        m.toRoot = wanted[i].toRoot;
+        AppendMember(batch, std::move(m), added);
+    }
+    Merge(batch, added);
 }
 
 void StaticBatcher::Clear() {

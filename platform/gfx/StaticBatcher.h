@@ -1,15 +1,29 @@
 #pragma once
-// Merges the small static meshes that share a parent and a material into one buffer drawn with one call:
-// the brick parts of a building under construction, the pieces of a street. A renderer joins its
-// parent's batch once its pose, mesh and materials have stayed the same for kSettleFrames (so a part
-// that drops into place joins after its drop); one that changes after joining is drawn on its own from
-// then on (a parked car that drives away), so moving things never make a batch rebuild every frame.
-// New parts are appended to the batch's buffers; any other change rebuilds that batch only.
+// Merges the settled static meshes that share a batch root, a material and a cell of the ground into one
+// buffer: the pieces of the streets, the trees and lamps, the ground tiles, the finished buildings and
+// the brick parts of the one under construction. The batch root is the member's top-level object (the
+// child of the scene root: "streets", "buildings", "ground"); vertices are kept in its space, so moving
+// the root moves its batches without a rebuild. Cells split a root's members by where their parents
+// stand, so a change rebuilds one cell's worth of vertices.
+//
+// A renderer joins once its pose relative to its root, its mesh and its materials have stayed the same
+// for kSettleFrames (so a part that drops into place joins after its drop; a parent between it and the
+// root that moves unsettles it too); one that changes after joining is drawn on its own from then on (a
+// parked car that drives away), so moving things never make a batch rebuild every frame. New members
+// have their vertices appended (only the index lists are laid out again); any other change rebuilds
+// that batch only.
+//
+// A batch's triangles are kept in lists by the axis their face looks along (voxel faces all do), so the
+// lists that look away from the eye, about half of a city seen from above, never reach the GPU's vertex
+// stage: on a software renderer that stage is most of a frame. For that a large mesh is batched even
+// alone in its cell. Members out of view, or hidden under the plain ground, are left out too.
+#include <array>
+#include <compare>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "gfx/MeshCache.h"
@@ -19,24 +33,48 @@
 
 namespace vb {
 
+class Frustum;
 class MeshRenderer;
 class SceneObject;
 
+// Where a triangle looks: along one of the six axis directions, or elsewhere (never left out).
+enum class Facing : uint8_t { PosX, NegX, PosY, NegY, PosZ, NegZ, Other };
+inline constexpr size_t kFacings = 7;
+
 struct StaticBatch {
+    // Indices between two ranges up to which they are drawn as one: a draw call costs more than the
+    // vertex stage spends on that many faces turned away or out of view (which the GPU then drops).
+    static constexpr size_t kJoinGapIndices = 384;
+
     struct Member {
         MeshRenderer* renderer = nullptr;
         std::shared_ptr<Mesh> mesh;  // held, so its address cannot be reused while it is merged
         uint64_t meshVersion = 0;
-        Vec3 position{0};
-        Quat rotation = kQuatIdentity;
-        Vec3 scale{1};
+        Mat4 toRoot{1.0f};  // the member's transform in the root's space
+        Bounds bounds;      // in the root's space
+        // Its triangles in each facing's list: where they start in the list and how many indices.
+        std::array<size_t, kFacings> first{};
+        std::array<size_t, kFacings> count{};
+        // Per axis facing, the lowest of its vertices' coordinates along the facing's direction: an eye
+        // below that sees only their backs.
+        std::array<float, kFacings - 1> lowest{};
+    };
+    // Indices next to each other in the buffer, drawn with one call.
+    struct Range {
+        size_t firstIndex = 0;
+        size_t indexCount = 0;
+        Bounds worldBounds;
     };
 
-    SceneObject* parent = nullptr;
+    SceneObject* root = nullptr;
     std::shared_ptr<Material> material;
+    bool background = false;  // ground pieces: drawn after what stands on them
     std::vector<Member> members;
-    std::vector<GpuVertex> vertices;  // in the parent's space
+    std::vector<GpuVertex> vertices;  // in the root's space
+    // One list per facing, each in member order, one after another.
     std::vector<uint32_t> indices;
+    std::array<size_t, kFacings> facingStart{};  // where each facing's list starts in `indices`
+    std::array<size_t, kFacings> facingCount{};
     Bounds localBounds;
     GpuGeometry geometry;
     size_t uploadedVertices = 0;  // how much of the arrays the GPU has (0 after a lost context)
@@ -44,16 +82,39 @@ struct StaticBatch {
     uint64_t rebuilds = 0;  // full rebuilds, for tests and statistics
     uint64_t appends = 0;
 
+    // Where a batch is seen from.
+    struct View {
+        const Frustum* frustum = nullptr;
+        Vec3 eye{0};  // world space
+        // An opaque floor that hides what lies wholly under it from this eye (the plain ground seen from
+        // above): its height, minus infinity when there is none, and how far it reaches from the eye on
+        // x and z.
+        float floorY = -std::numeric_limits<float>::infinity();
+        float floorReach = 0;
+    };
+
     // Brings the GPU copy up to date.
     void Upload();
+    // The index ranges to draw from `view`, the root's world matrix being `model`: members out of view
+    // or under the floor are left out, and with `cullBackFaces` also the facings that look away from the
+    // eye. Adjacent ranges are joined. Returns how many members were left out.
+    size_t VisibleRanges(const View& view, const Mat4& model, bool cullBackFaces,
+                         std::vector<Range>& out) const;
 };
 
 class StaticBatcher {
 public:
     static constexpr int kSettleFrames = 20;  // about a third of a second at 60 frames per second
-    static constexpr size_t kMinMembers = 2;  // one mesh alone is drawn as it is
-    // Larger meshes (a finished building) are one draw call already; merging them would only cost copies.
-    static constexpr size_t kMaxMemberVertices = 16384;
+    // A mesh alone in its cell is drawn as it is, unless it is this large: then leaving out the faces it
+    // turns away from the eye pays for the copy (a ground tile, a big building).
+    static constexpr size_t kMinLoneVertices = 4096;
+    // A finished building is merged too: it costs one copy of its vertices and then never changes until
+    // an upgrade. Past this size a mesh is drawn on its own, so that a neighbour's change does not
+    // re-copy it.
+    static constexpr size_t kMaxMemberVertices = 65536;
+    // Scene units on x and z: a few blocks of the city. Smaller cells rebuild less on a change; larger
+    // ones take fewer draw calls.
+    static constexpr float kCellSize = 96.0f;
 
     // Sorts this frame's renderers: those merged into batches, and the rest, returned in `singles`.
     void Update(const std::vector<MeshRenderer*>& renderers, std::vector<MeshRenderer*>& singles);
@@ -64,14 +125,12 @@ public:
 
 private:
     struct Pose {
-        SceneObject* parent = nullptr;
+        const SceneObject* root = nullptr;
         const Mesh* mesh = nullptr;
         uint64_t meshVersion = 0;
         const Material* material = nullptr;
         size_t materialCount = 0;
-        Vec3 position{0};
-        Quat rotation = kQuatIdentity;
-        Vec3 scale{1};
+        Mat4 toRoot{1.0f};
         bool operator==(const Pose&) const = default;
     };
     struct Track {
@@ -81,9 +140,23 @@ private:
         bool batched = false;
         uint64_t seenFrame = 0;
     };
-    using Key = std::pair<const SceneObject*, const Material*>;
+    struct Key {
+        const SceneObject* root = nullptr;
+        const Material* material = nullptr;
+        bool background = false;
+        int cellX = 0;
+        int cellZ = 0;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Candidate {
+        MeshRenderer* renderer = nullptr;
+        const Mesh* mesh = nullptr;
+        uint64_t meshVersion = 0;
+        Mat4 toRoot{1.0f};
+    };
 
-    void Refresh(StaticBatch& batch, const std::vector<MeshRenderer*>& members);
+    static bool WorthABatch(const std::vector<Candidate>& members);
+    void Refresh(StaticBatch& batch, const std::vector<Candidate>& members);
 
     uint64_t m_frame = 0;
     std::unordered_map<const MeshRenderer*, Track> m_tracks;

@@ -1,5 +1,6 @@
 #include "GfxFixture.h"
 #include "GfxScene.h"
+#include "gfx/RendererDetail.h"
 #include "gfx/StaticBatcher.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
@@ -7,6 +8,34 @@
 
 namespace vb {
 namespace {
+
+// A row of `count` unit blocks along x from `at`, as one mesh (20 vertices and 10 triangles a block).
+std::shared_ptr<Mesh> MakeBlockRowMesh(Vec3 at, int count) {
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;
+    for (int i = 0; i < count; ++i) {
+        const Vec3 min = at + Vec3(static_cast<float>(i), 0, 0);
+        const auto block = MakeBlockMesh(min, min + Vec3(0.9f));
+        const auto base = static_cast<uint32_t>(positions.size());
+        for (uint32_t k : block->Indices()) indices.push_back(base + k);
+        positions.insert(positions.end(), block->Vertices().begin(), block->Vertices().end());
+        normals.insert(normals.end(), block->Normals().begin(), block->Normals().end());
+        uvs.insert(uvs.end(), block->UVs().begin(), block->UVs().end());
+    }
+    auto mesh = std::make_shared<Mesh>("block row");
+    mesh->SetVertices(std::move(positions));
+    mesh->SetNormals(std::move(normals));
+    mesh->SetUVs(std::move(uvs));
+    mesh->SetTriangles(std::move(indices));
+    return mesh;
+}
+
+int DifferingBytes(const Texture& a, const Texture& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.Pixels().size(); ++i) n += a.Pixels()[i] != b.Pixels()[i];
+    return n;
+}
 
 // A building under construction: a container of many small parts sharing one material.
 class BatchTest : public GfxTest {
@@ -19,15 +48,25 @@ protected:
         material = MakePaletteMaterial();
         parts = &world.CreateObject("MESH_PARTS");
     }
+    SceneObject& AddBlock(SceneObject* parent, Vec3 min, Vec3 max) {
+        SceneObject& block = world.CreateObject("mesh_", parent);
+        block.AddComponent<MeshFilter>().SetMesh(MakeBlockMesh(min, max));
+        block.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+        return block;
+    }
     SceneObject& AddPart(int i) {
-        SceneObject& part = world.CreateObject("mesh_", parts);
         const float x = static_cast<float>(i % 10) - 5.0f, y = static_cast<float>(i / 10);
-        part.AddComponent<MeshFilter>().SetMesh(MakeBlockMesh({x, y, 0}, {x + 0.9f, y + 0.9f, 0.9f}));
-        part.AddComponent<MeshRenderer>().SetSharedMaterial(material);
-        return part;
+        return AddBlock(parts, {x, y, 0}, {x + 0.9f, y + 0.9f, 0.9f});
     }
     void Settle() {
         for (int i = 0; i <= StaticBatcher::kSettleFrames; ++i) Step();
+    }
+    // The frame with `root`'s meshes drawn one by one: the first frame after it comes back.
+    Texture DrawUnmerged(SceneObject& root) {
+        root.SetActive(false);
+        Step();
+        root.SetActive(true);
+        return Draw();
     }
 
     GfxScene scene;
@@ -79,14 +118,9 @@ TEST_F(BatchTest, NewPartsAreAppendedAndAMovedPartLeavesTheBatchForGood) {
 
     // The merged picture matches the parts drawn one by one.
     const Texture merged = Draw();
-    parts->SetActive(false);
-    Step();
-    parts->SetActive(true);
-    const Texture single = Draw();  // the first frame after coming back: not merged yet
+    const Texture single = DrawUnmerged(*parts);
     EXPECT_EQ(renderer.LastStats().mergedRenderers, 0);
-    int differing = 0;
-    for (size_t i = 0; i < merged.Pixels().size(); ++i) differing += merged.Pixels()[i] != single.Pixels()[i];
-    EXPECT_LT(differing, 50);  // rounding of the merged positions may move an edge pixel
+    EXPECT_LT(DifferingBytes(merged, single), 50);  // rounding of the merged positions may move an edge pixel
 }
 
 TEST_F(BatchTest, MeshesUploadOnceAndAgainOnlyWhenTheirVersionChanges) {
@@ -109,6 +143,116 @@ TEST_F(BatchTest, WhatTheCameraCannotSeeIsNotDrawn) {
     Step();
     EXPECT_EQ(renderer.LastStats().meshesCulled, 1);
     EXPECT_EQ(renderer.LastStats().meshesDrawn, 1);
+}
+
+TEST_F(BatchTest, PiecesUnderTheParentsOfOneRootMergeAndAParentThatMovesTakesItsOwnOut) {
+    // A street of pieces, each under a parent of its own, and two lamps one level further down.
+    SceneObject& streets = world.CreateObject("streets");
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& piece = world.CreateObject("road", &streets);
+        piece.SetLocalPosition({static_cast<float>(i) - 4.0f, 0, 0});
+        AddBlock(&piece, {0, 0, 0}, {0.9f, 0.4f, 0.9f});
+    }
+    SceneObject& yard = world.CreateObject("yard", &streets);
+    SceneObject& lamps = world.CreateObject("lamps", &yard);
+    AddBlock(&lamps, {-1, 1, 0}, {-0.8f, 3, 0.2f});
+    AddBlock(&lamps, {1, 1, 0}, {1.2f, 3, 0.2f});
+    Step();
+    const int before = renderer.LastStats().drawCalls;
+    Settle();
+    EXPECT_EQ(renderer.LastStats().mergedRenderers, 10);
+    EXPECT_EQ(renderer.LastStats().batchesDrawn, 1);
+    EXPECT_EQ(renderer.LastStats().drawCalls, before - 9);
+
+    // The yard moves: its lamps are drawn on their own from then on, even once it stops again.
+    yard.SetLocalPosition({0, 0, 2});
+    Step();
+    yard.SetLocalPosition({0, 0, 0});
+    Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
+    const StaticBatch& batch = *renderer.Batcher().Batches()[0];
+    EXPECT_EQ(batch.members.size(), 8u);
+    EXPECT_EQ(renderer.LastStats().meshesDrawn, 2);
+
+    // The root moves and turns: its batch goes with it, neither rebuilt nor left by its members.
+    const uint64_t rebuilds = batch.rebuilds;
+    streets.SetLocalPosition({1, 0.5f, 2});
+    streets.SetLocalRotation(AngleAxis(25, kVec3Up));
+    Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
+    EXPECT_EQ(renderer.Batcher().Batches()[0]->rebuilds, rebuilds);
+    EXPECT_EQ(renderer.LastStats().mergedRenderers, 8);
+    const Texture merged = Draw();
+    EXPECT_LT(DifferingBytes(merged, DrawUnmerged(streets)), 50);
+}
+
+TEST_F(BatchTest, FarApartMeshesAreBatchedByCellAndWhatIsOutOfViewIsLeftOut) {
+    SceneObject& ground = world.CreateObject("ground");
+    const auto tile = [&](float x) -> SceneObject& {
+        SceneObject& t = world.CreateObject("tile", &ground);
+        t.SetLocalPosition({x, 0, 0});
+        return t;
+    };
+    // In view, and in the same cell a long row off to the side, out of view.
+    SceneObject& near = tile(0);
+    AddBlock(&near, {-2, 0, 0}, {-1, 1, 1});
+    AddBlock(&near, {1, 0, 0}, {2, 1, 1});
+    const int rowBlocks = static_cast<int>(StaticBatch::kJoinGapIndices / 6) + 1;  // 6 indices a face
+    SceneObject& row = world.CreateObject("row", &near);
+    row.AddComponent<MeshFilter>().SetMesh(MakeBlockRowMesh({60, 0, 0}, rowBlocks));
+    row.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+    // Cells away, out of view: two small meshes, one large one alone and one small one alone.
+    const float cell = StaticBatcher::kCellSize;
+    SceneObject& far = tile(3 * cell);
+    AddBlock(&far, {0, 0, 0}, {1, 1, 1});
+    AddBlock(&far, {2, 0, 0}, {3, 1, 1});
+    const int largeBlocks = static_cast<int>(StaticBatcher::kMinLoneVertices / 20) + 1;
+    SceneObject& large = world.CreateObject("large", &tile(5 * cell));
+    large.AddComponent<MeshFilter>().SetMesh(MakeBlockRowMesh({0, 0, 0}, largeBlocks));
+    large.AddComponent<MeshRenderer>().SetSharedMaterial(material);
+    AddBlock(&tile(7 * cell), {0, 0, 0}, {1, 1, 1});
+
+    Step();
+    const RenderStats unmerged = renderer.LastStats();
+    Settle();
+    const RenderStats& s = renderer.LastStats();
+    EXPECT_EQ(renderer.Batcher().Batches().size(), 3u);
+    EXPECT_EQ(s.mergedRenderers, 6);
+    EXPECT_EQ(s.batchesDrawn, 1);
+    EXPECT_EQ(s.meshesCulled, 5);  // the row, the two far ones, the large one and the lone one
+    EXPECT_EQ(s.meshesCulled, unmerged.meshesCulled);
+    EXPECT_LE(s.triangles, unmerged.triangles);  // the row's triangles were not sent
+}
+
+TEST_F(BatchTest, FacesTurnedAwayAndWhatLiesUnderThePlainGroundAreLeftOut) {
+    // Enough parts that the faces turned away from the camera (behind them, +z) are worth a draw call.
+    const int count = static_cast<int>(StaticBatch::kJoinGapIndices / 6) + 10;
+    for (int i = 0; i < count; ++i) AddPart(i);
+    // A slab wholly under the plain ground, as a ground tile laid too low would be.
+    AddBlock(parts, {-5, -1.05f, -1}, {5, -0.05f, 2});
+    Settle();
+    const RenderStats merged = renderer.LastStats();
+    const Texture mergedPicture = Draw();
+    EXPECT_EQ(merged.meshesCulled, 1);
+    const Texture unmergedPicture = DrawUnmerged(*parts);
+    const RenderStats unmerged = renderer.LastStats();
+    EXPECT_EQ(unmerged.meshesCulled, 0);
+    EXPECT_LT(DifferingBytes(mergedPicture, unmergedPicture), 50);
+    // The backs of the parts are not sent (bits of what is left out may be, between what is drawn).
+    EXPECT_LE(merged.triangles, unmerged.triangles - 2 * count);
+
+    // Drawn from both sides, a material keeps all its faces.
+    material->SetFloat(kCullProperty, 0);
+    Settle();
+    EXPECT_GE(renderer.LastStats().triangles, unmerged.triangles - 10);
+    EXPECT_EQ(renderer.LastStats().meshesCulled, 1);
+    // With ground of the scene's own there is no plain ground to hide the slab.
+    SceneObject& lawn = world.CreateObject("lawn");
+    lawn.SetTag(kGroundTag);
+    AddBlock(&lawn, {-50, -0.5f, 10}, {50, 0, 60});
+    Step();
+    EXPECT_EQ(renderer.LastStats().meshesCulled, 0);
+    EXPECT_EQ(renderer.LastStats().triangles, unmerged.triangles + 10 - 2);  // the lawn, no plain ground
 }
 
 }  // namespace
