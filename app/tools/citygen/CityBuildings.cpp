@@ -26,12 +26,6 @@ int TurnsFor(const Vec3& facing) {
     return 0;
 }
 
-OJson Comp(const char* type) {
-    OJson c;
-    c["type"] = type;
-    return c;
-}
-
 OJson Point(const std::string& name, Vec3 local) {
     OJson o;
     o["name"] = name;
@@ -316,7 +310,8 @@ OJson BuildEventJson(const TemplateNames& names, const BuildingPlan& b, const st
     stage["template"] = fmt::format("@{}", names.balloons);
     stage["name"] = "stage";
     stage["active"] = false;
-    o["children"] = OJson::array({stage, Point("confetti_1", Vec3(-3, 0, 0)), Point("confetti_2", Vec3(3, 0, 0))});
+    o["children"] =
+        OJson::array({stage, Point("confetti_1", Vec3(-3, 0, 0)), Point("confetti_2", Vec3(3, 0, 0))});
     return o;
 }
 
@@ -425,7 +420,8 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
         }
         // The coins fly from the entrance; an upgradable building's spawner comes after its variants.
         const Vec3 entrance = f.truckStop - f.facing * kPavementWalk - origin;
-        if (b.shape == Shape::Upgradable || b.buildEvent) children.push_back(CoinSpawnerJson(names, entrance));
+        if (b.shape == Shape::Upgradable || b.buildEvent)
+            children.push_back(CoinSpawnerJson(names, entrance));
         if (b.buildEvent) {
             children.push_back(BuildEventJson(names, b, path, entrance));
             ++summary.events;

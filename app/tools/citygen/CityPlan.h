@@ -69,7 +69,7 @@ struct BuildingPlan {
     bool truckAtCrossroad = false;  // the truck stop is crossroad a itself (the first building)
     bool carDealer = false;         // sells cars: a car shop and a parking place beside it
     bool buildEvent = false;
-    EventPlan event;                // when buildEvent
+    EventPlan event;  // when buildEvent
     Walk walkers = Walk::None;
     float cameraZoom = 0;      // > 0: finishing it zooms the camera out to this distance
     bool party = false;        // balloons go up for a while when it is finished

@@ -20,12 +20,6 @@ constexpr float kStartZoom = 62.0f;    // units from the pivot at the first star
 constexpr float kGroundMargin = 50.0f;  // units
 constexpr float kGroundTile = 64.0f;    // units covered by one ground tile (its 64 cells shown at scale 2)
 
-OJson Comp(const char* type) {
-    OJson c;
-    c["type"] = type;
-    return c;
-}
-
 OJson Named(const std::string& name, OJson components) {
     OJson o;
     o["name"] = name;

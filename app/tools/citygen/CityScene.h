@@ -32,7 +32,7 @@ struct SceneParts {
     std::vector<std::string> crossroadPaths;
     OJson buildings;                        // the "buildings" object
     std::vector<std::string> buildingList;  // GameProc.m_listObjs
-    std::vector<std::string> shopPaths;  // the car dealers, each with its shop
+    std::vector<std::string> shopPaths;     // the car dealers, each with its shop
     // Ground taken by buildings (every variant), as world boxes on the ground (x, z min and max).
     std::vector<Vec4> footprints;
 };

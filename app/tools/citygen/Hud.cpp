@@ -37,10 +37,11 @@ Widget UpgradeButton(const std::string& name, const std::string& title, float x,
     up["m_costText"] = Ref(self + "/cost/text");
     up["m_freeText"] = Ref(self + "/free");
     w.Component(up);
-    w.Add(Widget("icon", kTop, -90, -22, 96, 96).Image(name == "speed"     ? "speed"
-                                                        : name == "workers" ? "workers"
-                                                                            : "strength",
-                                                        "#ffffff")
+    w.Add(Widget("icon", kTop, -90, -22, 96, 96)
+              .Image(name == "speed"     ? "speed"
+                     : name == "workers" ? "workers"
+                                         : "strength",
+                     "#ffffff")
               .NoRaycast());
     w.Add(Widget("title", kTop, 50, -24, 200, 50).Label(title, 36, Align::Left, colour));
     w.Add(Widget("lvl", kTop, 50, -74, 200, 44).Label("lvl 1", 32, Align::Left, "#5a6172"));
@@ -49,8 +50,11 @@ Widget UpgradeButton(const std::string& name, const std::string& title, float x,
     cost.Add(Widget("icon", kLeft, 10, 0, 66, 66).Image("coin", "#ffffff").NoRaycast());
     cost.Add(Widget("text", kStretch, 30, 0, -90, 0).Label("10", 46, Align::Centre));
     w.Add(cost);
-    w.Add(Widget("free", kBottom, 0, 18, 280, 86).Image("pill", kGreen).NoRaycast().Inactive().Add(
-        Widget("text", kStretch, 0, 0, 0, 0).Label("FREE", 46)));
+    w.Add(Widget("free", kBottom, 0, 18, 280, 86)
+              .Image("pill", kGreen)
+              .NoRaycast()
+              .Inactive()
+              .Add(Widget("text", kStretch, 0, 0, 0, 0).Label("FREE", 46)));
     return w;
 }
 
@@ -74,18 +78,21 @@ Widget TopBar() {
                            const std::string& method) {
         Widget t(name, kTop, 0, y, 380, 90);
         t.Toggle("#.", method, Ref("canvas/top/settings/" + name + "/box/check"));
-        t.Add(Widget("box", kLeft, 10, 0, 70, 70)
-                  .Image("panel", "#c9ced8")
-                  .Add(Widget("check", kCentre, 0, 0, 46, 46).Image("panel", "#e0504a").NoRaycast().Inactive()));
+        t.Add(
+            Widget("box", kLeft, 10, 0, 70, 70)
+                .Image("panel", "#c9ced8")
+                .Add(
+                    Widget("check", kCentre, 0, 0, 46, 46).Image("panel", "#e0504a").NoRaycast().Inactive()));
         t.Add(Widget("caption", kStretch, 50, 0, -110, 0).Label(caption, 38, Align::Left, "#2a3142"));
         return t;
     };
     settings.Add(toggle("sfx", -20, "Sound off", "onClickMute"));
     settings.Add(toggle("vibro", -120, "Vibration off", "onClickVibro"));
-    settings.Add(Widget("rate", kTop, 0, -222, 360, 88)
-                     .Image("pill", kGold)
-                     .Button("#.", "onClickRateUS")
-                     .Add(Widget("text", kStretch, 0, 0, 0, 0).Label("Rate us", 40, Align::Centre, "#5a3a00")));
+    settings.Add(
+        Widget("rate", kTop, 0, -222, 360, 88)
+            .Image("pill", kGold)
+            .Button("#.", "onClickRateUS")
+            .Add(Widget("text", kStretch, 0, 0, 0, 0).Label("Rate us", 40, Align::Centre, "#5a3a00")));
     top.Add(settings);
     Widget booster("booster", kTop, 0, -330, 420, 40);
     booster.Image("pill", kPlate).Inactive();

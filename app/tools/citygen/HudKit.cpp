@@ -4,12 +4,6 @@
 
 namespace vb::citygen {
 
-OJson Comp(const char* type) {
-    OJson c;
-    c["type"] = type;
-    return c;
-}
-
 namespace {
 OJson Pair(float x, float y) {
     return OJson::array({Round3(x), Round3(y)});

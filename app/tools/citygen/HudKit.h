@@ -20,8 +20,8 @@ inline constexpr Anchor kRight{1, 0.5f, 1, 0.5f, 1, 0.5f};
 inline constexpr Anchor kBottomLeft{0, 0, 0, 0, 0, 0};
 inline constexpr Anchor kBottom{0.5f, 0, 0.5f, 0, 0.5f, 0};
 inline constexpr Anchor kBottomRight{1, 0, 1, 0, 1, 0};
-inline constexpr Anchor kStretch{0, 0, 1, 1, 0.5f, 0.5f};       // fills the parent (size adds to it)
-inline constexpr Anchor kBottomStretch{0, 0, 1, 0, 0.5f, 0};     // full width along the bottom
+inline constexpr Anchor kStretch{0, 0, 1, 1, 0.5f, 0.5f};     // fills the parent (size adds to it)
+inline constexpr Anchor kBottomStretch{0, 0, 1, 0, 0.5f, 0};  // full width along the bottom
 
 inline const char* kFont = "fonts/DejaVuSans-Bold.ttf";
 
@@ -50,7 +50,5 @@ private:
     OJson& Components() { return m_json["components"]; }
     OJson m_json;
 };
-
-OJson Comp(const char* type);
 
 }  // namespace vb::citygen

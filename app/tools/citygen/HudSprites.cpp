@@ -72,10 +72,10 @@ const Rgba kShade{0.82f, 0.84f, 0.88f, 1};  // the lower edge of a panel, so it 
 
 CityImage Panel(int w, int h, float radius) {
     const Vec2 c(w / 2.0f, h / 2.0f), half(w / 2.0f - 1, h / 2.0f - 1);
-    return Paint(w, h,
-                 {{[=](Vec2 p) { return RoundedBox(p, c, half, radius); }, Solid(kShade)},
-                  {[=](Vec2 p) { return RoundedBox(p, c - Vec2(0, 3), half - Vec2(0, 3), radius); },
-                   Solid(kWhite)}});
+    return Paint(
+        w, h,
+        {{[=](Vec2 p) { return RoundedBox(p, c, half, radius); }, Solid(kShade)},
+         {[=](Vec2 p) { return RoundedBox(p, c - Vec2(0, 3), half - Vec2(0, 3), radius); }, Solid(kWhite)}});
 }
 
 CityImage Coin(int s) {
@@ -83,22 +83,24 @@ CityImage Coin(int s) {
     const float r = s / 2.0f - 1;
     const Rgba rim = Rgba::FromBytes(214, 140, 24), face = Rgba::FromBytes(255, 200, 40),
                shine = Rgba::FromBytes(255, 236, 140);
-    return Paint(s, s,
-                 {{[=](Vec2 p) { return Circle(p, c, r); }, Solid(rim)},
-                  {[=](Vec2 p) { return Circle(p, c, r * 0.78f); }, Solid(face)},
-                  {[=](Vec2 p) { return RoundedBox(p, c, Vec2(r * 0.12f, r * 0.42f), r * 0.1f); },
-                   Solid(rim)},
-                  {[=](Vec2 p) { return Circle(p, c + Vec2(-r * 0.38f, -r * 0.38f), r * 0.14f); },
-                   Solid(shine)}});
+    return Paint(
+        s, s,
+        {{[=](Vec2 p) { return Circle(p, c, r); }, Solid(rim)},
+         {[=](Vec2 p) { return Circle(p, c, r * 0.78f); }, Solid(face)},
+         {[=](Vec2 p) { return RoundedBox(p, c, Vec2(r * 0.12f, r * 0.42f), r * 0.1f); }, Solid(rim)},
+         {[=](Vec2 p) { return Circle(p, c + Vec2(-r * 0.38f, -r * 0.38f), r * 0.14f); }, Solid(shine)}});
 }
 
 CityImage Diamond(int s) {
     const float f = static_cast<float>(s);
     // Rows are top first: the table (flat top) at small y, the point at the bottom.
-    const std::vector<Vec2> outline{{f * 0.28f, f * 0.18f}, {f * 0.05f, f * 0.40f}, {f * 0.5f, f * 0.93f},
-                                    {f * 0.95f, f * 0.40f}, {f * 0.72f, f * 0.18f}};
-    const std::vector<Vec2> crown{{f * 0.28f, f * 0.18f}, {f * 0.05f, f * 0.40f}, {f * 0.95f, f * 0.40f},
-                                  {f * 0.72f, f * 0.18f}};
+    const std::vector<Vec2> outline{{f * 0.28f, f * 0.18f},
+                                    {f * 0.05f, f * 0.40f},
+                                    {f * 0.5f, f * 0.93f},
+                                    {f * 0.95f, f * 0.40f},
+                                    {f * 0.72f, f * 0.18f}};
+    const std::vector<Vec2> crown{
+        {f * 0.28f, f * 0.18f}, {f * 0.05f, f * 0.40f}, {f * 0.95f, f * 0.40f}, {f * 0.72f, f * 0.18f}};
     const std::vector<Vec2> facet{{f * 0.30f, f * 0.40f}, {f * 0.5f, f * 0.93f}, {f * 0.70f, f * 0.40f}};
     auto ccw = [](std::vector<Vec2> v) {
         std::reverse(v.begin(), v.end());
@@ -114,14 +116,15 @@ CityImage Diamond(int s) {
 CityImage Gear(int s) {
     const Vec2 c(s / 2.0f);
     const float r = s * 0.32f;
-    return Paint(s, s, {{[=](Vec2 p) {
-                             const Vec2 d = p - c;
-                             const float a = std::atan2(d.y, d.x);
-                             // Eight square-ish teeth where the cosine of 8a is high; a hole in the middle.
-                             const float tooth = std::cos(8 * a) > 0.1f ? s * 0.15f : 0.0f;
-                             return std::max(glm::length(d) - (r + tooth), -(glm::length(d) - r * 0.45f));
-                         },
-                         Solid(kWhite)}});
+    return Paint(s, s,
+                 {{[=](Vec2 p) {
+                       const Vec2 d = p - c;
+                       const float a = std::atan2(d.y, d.x);
+                       // Eight square-ish teeth where the cosine of 8a is high; a hole in the middle.
+                       const float tooth = std::cos(8 * a) > 0.1f ? s * 0.15f : 0.0f;
+                       return std::max(glm::length(d) - (r + tooth), -(glm::length(d) - r * 0.45f));
+                   },
+                   Solid(kWhite)}});
 }
 
 // A lightning bolt: speed.
@@ -135,7 +138,9 @@ CityImage Bolt(int s) {
     };
     const auto u = ccw(upper), l = ccw(lower);
     const Rgba y = Rgba::FromBytes(255, 214, 60);
-    return Paint(s, s, {{[=](Vec2 p) { return Polygon(p, u); }, Solid(y)}, {[=](Vec2 p) { return Polygon(p, l); }, Solid(y)}});
+    return Paint(s, s,
+                 {{[=](Vec2 p) { return Polygon(p, u); }, Solid(y)},
+                  {[=](Vec2 p) { return Polygon(p, l); }, Solid(y)}});
 }
 
 // A builder's helmet: workers.
@@ -145,9 +150,13 @@ CityImage Helmet(int s) {
     const Rgba body = Rgba::FromBytes(255, 170, 30), band = Rgba::FromBytes(220, 120, 20);
     return Paint(s, s,
                  {{[=](Vec2 p) { return std::max(Circle(p, c, f * 0.36f), p.y - c.y); }, Solid(body)},
-                  {[=](Vec2 p) { return RoundedBox(p, Vec2(f * 0.5f, f * 0.66f), Vec2(f * 0.45f, f * 0.06f), f * 0.04f); },
+                  {[=](Vec2 p) {
+                       return RoundedBox(p, Vec2(f * 0.5f, f * 0.66f), Vec2(f * 0.45f, f * 0.06f), f * 0.04f);
+                   },
                    Solid(band)},
-                  {[=](Vec2 p) { return RoundedBox(p, Vec2(f * 0.5f, f * 0.36f), Vec2(f * 0.06f, f * 0.12f), f * 0.03f); },
+                  {[=](Vec2 p) {
+                       return RoundedBox(p, Vec2(f * 0.5f, f * 0.36f), Vec2(f * 0.06f, f * 0.12f), f * 0.03f);
+                   },
                    Solid(band)}});
 }
 
@@ -157,12 +166,15 @@ CityImage Bricks(int s) {
     const Rgba brick = Rgba::FromBytes(214, 90, 60);
     std::vector<Layer> layers;
     const float bw = f * 0.4f, bh = f * 0.18f, gap = f * 0.04f;
-    const Vec2 rows[] = {{f * 0.28f, f * 0.76f}, {f * 0.72f, f * 0.76f}, {f * 0.5f, f * 0.76f - bh - gap},
+    const Vec2 rows[] = {{f * 0.28f, f * 0.76f},
+                         {f * 0.72f, f * 0.76f},
+                         {f * 0.5f, f * 0.76f - bh - gap},
                          {f * 0.5f, f * 0.76f - 2 * (bh + gap)}};
     for (int i = 0; i < 4; ++i) {
         const Vec2 c = rows[i];
         const float w = i < 2 ? bw / 2 - gap / 2 : bw / 2;
-        layers.push_back({[=](Vec2 p) { return RoundedBox(p, c, Vec2(w, bh / 2), f * 0.03f); }, Solid(brick)});
+        layers.push_back(
+            {[=](Vec2 p) { return RoundedBox(p, c, Vec2(w, bh / 2), f * 0.03f); }, Solid(brick)});
     }
     return Paint(s, s, layers);
 }
@@ -172,10 +184,11 @@ CityImage Arrow(int s) {
     const float f = static_cast<float>(s);
     const std::vector<Vec2> head{{f * 0.5f, f * 0.08f}, {f * 0.12f, f * 0.5f}, {f * 0.88f, f * 0.5f}};
     std::vector<Vec2> h(head.rbegin(), head.rend());
-    return Paint(s, s,
-                 {{[=](Vec2 p) { return Polygon(p, h); }, Solid(kWhite)},
-                  {[=](Vec2 p) { return RoundedBox(p, Vec2(f * 0.5f, f * 0.68f), Vec2(f * 0.14f, f * 0.22f), 2); },
-                   Solid(kWhite)}});
+    return Paint(
+        s, s,
+        {{[=](Vec2 p) { return Polygon(p, h); }, Solid(kWhite)},
+         {[=](Vec2 p) { return RoundedBox(p, Vec2(f * 0.5f, f * 0.68f), Vec2(f * 0.14f, f * 0.22f), 2); },
+          Solid(kWhite)}});
 }
 
 // Cross hairs: back to the building under construction.
@@ -192,22 +205,23 @@ CityImage Target(int s) {
 CityImage Star(int s) {
     const Vec2 c(s / 2.0f, s * 0.54f);
     const float outer = s * 0.47f, inner = s * 0.2f;
-    return Paint(s, s, {{[=](Vec2 p) {
-                             // A five-pointed star as the union of five thin triangles about the centre.
-                             float d = 1e9f;
-                             for (int i = 0; i < 5; ++i) {
-                                 const float a = -kPi / 2 + static_cast<float>(i) * 2 * kPi / 5;
-                                 const float l = a - kPi / 5, r = a + kPi / 5;
-                                 const Vec2 tip = c + outer * Vec2(std::cos(a), std::sin(a));
-                                 const Vec2 bl = c + inner * Vec2(std::cos(l), std::sin(l));
-                                 const Vec2 br = c + inner * Vec2(std::cos(r), std::sin(r));
-                                 d = std::min(d, Polygon(p, {tip, br, c, bl}));
-                             }
-                             // The kites meet along their shared edges: overlap them by a pixel so no seam
-                             // shows through the anti-aliasing.
-                             return d - 1.0f;
-                         },
-                         Solid(kWhite)}});
+    return Paint(s, s,
+                 {{[=](Vec2 p) {
+                       // A five-pointed star as the union of five thin triangles about the centre.
+                       float d = 1e9f;
+                       for (int i = 0; i < 5; ++i) {
+                           const float a = -kPi / 2 + static_cast<float>(i) * 2 * kPi / 5;
+                           const float l = a - kPi / 5, r = a + kPi / 5;
+                           const Vec2 tip = c + outer * Vec2(std::cos(a), std::sin(a));
+                           const Vec2 bl = c + inner * Vec2(std::cos(l), std::sin(l));
+                           const Vec2 br = c + inner * Vec2(std::cos(r), std::sin(r));
+                           d = std::min(d, Polygon(p, {tip, br, c, bl}));
+                       }
+                       // The kites meet along their shared edges: overlap them by a pixel so no seam
+                       // shows through the anti-aliasing.
+                       return d - 1.0f;
+                   },
+                   Solid(kWhite)}});
 }
 
 // A play sign in a ring: watch a video.

@@ -71,4 +71,10 @@ OJson Vec(float x, float y, float z) {
     return OJson::array({Round3(x), Round3(y), Round3(z)});
 }
 
+OJson Comp(const char* type) {
+    OJson c;
+    c["type"] = type;
+    return c;
+}
+
 }  // namespace vb::citygen

@@ -15,6 +15,8 @@ std::string JsonText(const OJson& j);
 // on every machine.
 double Round3(double v);
 OJson Vec(float x, float y, float z);
+// A component of the given type, its fields to be added.
+OJson Comp(const char* type);
 
 // The identifier of a building or crossroad: a GUID made from the city's seed and the object's path, so
 // that it stays the same when the art changes and players keep their progress across content updates.

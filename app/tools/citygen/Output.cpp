@@ -110,7 +110,8 @@ std::vector<std::string> Output::RemoveStale(const std::filesystem::path& root) 
     sweep("sounds", made);
     sweep("cache", [&](const std::string&, const std::string& stem) { return stems.count(stem) > 0; });
     // Palettes are named after their content by the bake, which writes the ones in use again.
-    sweep("Palettes", [&](const std::string&, const std::string& stem) { return stem.rfind("palette_", 0) == 0; });
+    sweep("Palettes",
+          [&](const std::string&, const std::string& stem) { return stem.rfind("palette_", 0) == 0; });
     sweep("Materials", [&](const std::string&, const std::string& stem) { return stems.count(stem) > 0; });
     sweep("Meshes", [&](const std::string&, const std::string& stem) {
         return stem.size() > 5 && stem.compare(stem.size() - 5, 5, "_mesh") == 0 &&

@@ -15,21 +15,15 @@ constexpr float kWorkerStartSpeed = 4.0f;     // the crew sets the real speed; t
 constexpr float kWorkerAcceleration = 24.0f;  // units/s²: workers start and stop briskly
 constexpr float kLaneOffset = 1.0f;           // cars and the truck ride this far right of the centre line
 
-OJson Component(const char* type) {
-    OJson c;
-    c["type"] = type;
-    return c;
-}
-
 OJson Kinematic() {
-    OJson c = Component("Rigidbody");
+    OJson c = Comp("Rigidbody");
     c["m_isKinematic"] = true;
     c["m_useGravity"] = false;
     return c;
 }
 
 OJson Box(Vec3 centre, Vec3 size, bool trigger = false) {
-    OJson c = Component("BoxCollider");
+    OJson c = Comp("BoxCollider");
     c["m_center"] = Vec(centre.x, centre.y, centre.z);
     c["m_size"] = Vec(size.x, size.y, size.z);
     if (trigger) c["m_isTrigger"] = true;
@@ -57,12 +51,12 @@ OJson WorkerTemplate(Output& out) {
     OJson t;
     t["name"] = "worker";
     t["tag"] = "Worker";
-    OJson worker = Component("Worker");
+    OJson worker = Comp("Worker");
     worker["m_animator"] = "#.";
     worker["m_boxPos"] = "#./carry";
     worker["m_meshAgent"] = "#.";
     worker["m_curBox"] = "#./carry/box";
-    OJson agent = Component("NavAgent");
+    OJson agent = Comp("NavAgent");
     agent["m_speed"] = kWorkerStartSpeed;
     agent["m_acceleration"] = kWorkerAcceleration;
     agent["m_angularSpeed"] = 720;
@@ -71,7 +65,7 @@ OJson WorkerTemplate(Output& out) {
     agent["m_height"] = kWorkerHeight;
     t["components"] =
         OJson::array({worker, agent, Box({0, kWorkerHeight / 2, 0}, {0.8f, kWorkerHeight, 0.8f}), Kinematic(),
-                      Component("Animator")});
+                      Comp("Animator")});
     OJson carry = Child("carry", {0, 1.0f, 0.55f});
     OJson boxObj = MeshObjectJson(box, "box");
     boxObj["active"] = false;
@@ -89,7 +83,7 @@ OJson TruckTemplate(Output& out) {
     const float len = static_cast<float>(body.sizeZ) * body.voxSize;
     OJson t;
     t["name"] = "truck";
-    OJson tr = Component("Truck");
+    OJson tr = Comp("Truck");
     tr["m_boxRoot"] = "#./bed";
     t["components"] = OJson::array({tr, Box({kLaneOffset, h / 2, 0}, {w, h, len}), Kinematic()});
     OJson bodyObj = MeshObjectJson(body, "body");
@@ -114,7 +108,7 @@ OJson CarTemplate(const ModelInfo& body) {
     OJson t;
     t["name"] = "car";
     t["tag"] = "Car";
-    OJson car = Component("Car");
+    OJson car = Comp("Car");
     car["m_front"] = "#./front";
     t["components"] = OJson::array({car, Box({kLaneOffset, h / 2, 0}, {1.6f, h, len}), Kinematic()});
     OJson bodyObj = MeshObjectJson(body, "body");
@@ -126,9 +120,9 @@ OJson CarTemplate(const ModelInfo& body) {
 OJson PedestrianTemplate(const ModelInfo& body) {
     OJson t;
     t["name"] = "pedestrian";
-    OJson walker = Component("Walker");
+    OJson walker = Comp("Walker");
     walker["m_animator"] = "#.";
-    t["components"] = OJson::array({walker, Component("Animator")});
+    t["components"] = OJson::array({walker, Comp("Animator")});
     t["children"] = OJson::array({MeshObjectJson(body, "body")});
     return t;
 }
@@ -185,10 +179,12 @@ TemplateNames MakeTemplates(Output& out, Random& rng, const std::vector<int>& us
         simple(names.diamond, MakeDiamond());
         t[names.diamond]["components"] =
             OJson::array({{{"type", "Rotator"}, {"m_axis", 1}, {"RotationSpeed", 120}}});
-        for (const auto& [piece, base] : {std::pair{names.coinPiece, names.coin}, {names.diamondPiece, names.diamond}}) {
+        for (const auto& [piece, base] :
+             {std::pair{names.coinPiece, names.coin}, {names.diamondPiece, names.diamond}}) {
             OJson body = {{"type", "Rigidbody"}, {"m_mass", 0.1}};
             OJson collider = {{"type", "SphereCollider"}, {"m_radius", 0.4}};
-            t[piece] = {{"template", "@" + base}, {"name", piece}, {"components", OJson::array({body, collider})}};
+            t[piece] = {
+                {"template", "@" + base}, {"name", piece}, {"components", OJson::array({body, collider})}};
         }
         simple(names.upgradeMarker, MakeUpgradeMarker());
         simple(names.offerMarker, MakeOfferMarker());
