@@ -26,7 +26,7 @@ bool GameSession::Start(bool silent) {
     m_folder = ResolveSaveFolder(m_options.saveDir);
     m_onDisk = PrefStore::Instance().Open(m_folder);
 
-    const DateTime wallStart = SystemLocalNow();
+    const DateTime wallStart = m_options.startTime.value_or(SystemLocalNow());
     TimeAntiCheat::Instance().SetDeviceClock(
         [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
 
