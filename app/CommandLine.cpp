@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "RunOptions.h"
+#include "WindowOptions.h"
 #include "log/Log.h"
 #include "player/PlayerStyle.h"
 
@@ -12,7 +13,10 @@ constexpr double kMaxSimulatedSeconds = 1e9;
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, RunOptions& options) {
-    CLI::App app{"Voxburg, an idle voxel city builder"};
+    // --help starts with the usage line; the window's options are taken before this parser runs and are
+    // listed after the game's.
+    CLI::App app{"", "voxburg"};
+    app.footer("\n" + WindowOptionsHelp() + "\nVoxburg, an idle voxel city builder.");
     app.add_flag("--headless", options.headless, "run without a window or sound, on the fixed-step driver");
     app.add_option("--scene", options.sceneFile, "scene file to load (default: the city of the assets)");
     app.add_option("--save-dir", options.saveDir, "folder of the save (default: $XDG_DATA_HOME/voxburg)");

@@ -8,6 +8,7 @@
 
 #include "GameSession.h"
 #include "HeadlessRunner.h"
+#include "RunReport.h"
 #include "assets/AssetStore.h"
 #include "audio/AudioBackend.h"
 #include "audio/AudioSystem.h"
@@ -19,6 +20,7 @@
 #include "gfx/SdlInput.h"
 #include "input/Input.h"
 #include "log/Log.h"
+#include "player/Player.h"
 #include "prefs/PrefStore.h"
 #include "render/Screen.h"
 
@@ -51,11 +53,24 @@ double FrameSeconds(World& world) {
                                                    : WindowedRunner::kFrameSeconds;
 }
 
+// A desktop without a reachable Wayland compositor (no socket named, no runtime folder) skips SDL's
+// Wayland probe, which would only complain about the missing folder on the player's terminal. A driver
+// chosen by SDL_VIDEODRIVER is left as it is.
+void SkipUnreachableWayland() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") && !set("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+}
+
 // The frame loop of one windowed run.
 class WindowLoop {
 public:
-    WindowLoop(GfxWindow& window, World& world, Renderer& renderer)
+    WindowLoop(GfxWindow& window, World& world, Renderer& renderer, Player* player)
         : m_window(window),
+          m_player(player),
           m_world(world),
           m_renderer(renderer),
           m_input(Input::Get()),
@@ -79,6 +94,7 @@ public:
             const double dt = std::min(SecondsSince(last), WindowedRunner::kMaxFrameSeconds);
             last = WallClock::now();
             m_world.Frame(static_cast<float>(first ? FrameSeconds(m_world) : dt));
+            if (m_player) m_player->Step();
             m_window.Swap();
             if (first) LogInfo("app", "first frame {:.0f} ms after start", SecondsSince(started) * 1000.0);
             first = false;
@@ -97,6 +113,7 @@ public:
         for (long long i = 0; i < steps && !m_quit; ++i) {
             if (i % 60 == 0) Events();
             m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
+            if (m_player) m_player->Step();
         }
         m_render.SetEnabled(true);
         for (int i = 0; i < frames; ++i) {
@@ -192,6 +209,7 @@ private:
     }
 
     GfxWindow& m_window;
+    Player* m_player;  // plays the game when asked (--bot, --player)
     World& m_world;
     Renderer& m_renderer;
     Input& m_input;
@@ -203,8 +221,9 @@ private:
 
 }  // namespace
 
-std::optional<int> WindowedRunner::Run() {
+int WindowedRunner::Run() {
     const auto started = WallClock::now();
+    SkipUnreachableWayland();
     const bool screenshot = !m_window.screenshotFile.empty();
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     std::string error;
@@ -215,12 +234,12 @@ std::optional<int> WindowedRunner::Run() {
         window.reset();
     }
     if (!window) {
-        if (screenshot) {
+        if (screenshot)
             fmt::print(stderr, "voxburg: cannot draw {}: {}\n", m_window.screenshotFile, error);
-            return kExitNoWindow;
-        }
-        LogWarning("app", "{}: running headless", error);
-        return std::nullopt;
+        else
+            fmt::print(stderr, "voxburg: cannot open a window: {}; run with --headless to play without one\n",
+                       error);
+        return kExitNoWindow;
     }
 
     GameSession session(m_options);
@@ -236,7 +255,9 @@ std::optional<int> WindowedRunner::Run() {
     // A player in front of a window opens web addresses in the desktop's browser.
     world.Service<Browser>().SetBackend(std::make_unique<SdlBrowser>());
 
-    WindowLoop loop(*window, world, renderer);
+    std::optional<Player> player;
+    if (const PlayerStyle* style = FindPlayerStyle(m_options.player)) player.emplace(*style, m_options.seed);
+    WindowLoop loop(*window, world, renderer, player ? &*player : nullptr);
     int code = 0;
     if (screenshot) {
         const Texture picture =
@@ -248,6 +269,10 @@ std::optional<int> WindowedRunner::Run() {
             fmt::print("voxburg: {}x{} picture after {:.1f} s written to {}\n", picture.Width(),
                        picture.Height(), world.Time().unscaledTime(), m_window.screenshotFile);
         }
+        const RunTotals totals{world.Time().unscaledTimeDouble(),
+                               static_cast<long long>(world.Time().frameCount()), SecondsSince(started)};
+        fmt::print("{}\n", m_options.jsonReport ? RunReportJson(totals) : RunReportText());
+        std::fflush(stdout);
     } else {
         loop.Play(m_options.simulateSeconds, started);
     }

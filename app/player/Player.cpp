@@ -69,6 +69,7 @@ void Player::Restarted(double minutesSoFar) {
     m_nextLook = 0;
     m_restUntil.clear();
     m_winX2Tried = false;
+    m_lastTapped.clear();
     m_targets.clear();
     m_targetsFound = false;
     m_hud = nullptr;
@@ -175,19 +176,19 @@ void Player::HandleWindow(Window& window) {
         else if (m_style.rewardedOffers && pressable("free"))
             Plan("free building upgrade (video)", WidgetReach(base + "free"), kRetrySeconds);
         else
-            Plan("close the upgrade window", WidgetReach(base + "close"));
+            CloseOffer(base);
     } else if (name == "wnd_event") {
         if (m_style.rewardedOffers && pressable("free"))
             Plan("free build event (video)", WidgetReach(base + "free"), kRetrySeconds);
         else if (m_style.rewardedOffers && pressable("buy"))
             Plan("start a build event", WidgetReach(base + "buy"));
         else
-            Plan("close the event window", WidgetReach(base + "close"));
+            CloseOffer(base);
     } else if (name == "wnd_car") {
         if (m_style.rewardedOffers && pressable("free"))
             Plan("free car (video)", WidgetReach(base + "free"), kRetrySeconds);
         else
-            Plan("close the car shop", WidgetReach(base + "close"));
+            CloseOffer(base);
     } else if (name == "wnd_menu") {
         Plan("play from the menu", WidgetReach(base + "play"));
     } else if (name == "wnd_rate") {
@@ -195,6 +196,13 @@ void Player::HandleWindow(Window& window) {
     } else {
         CloseUnknownWindow(object);
     }
+}
+
+void Player::CloseOffer(const std::string& base) {
+    // An offer the player does not take: the building that made it is left alone for a while.
+    if (!m_lastTapped.empty()) m_restUntil["tap " + m_lastTapped] = Now() + kDeclinedRestSeconds;
+    Plan("close " + base.substr(base.find('/') + 1, base.rfind("/card/") - base.find('/') - 1),
+         WidgetReach(base + "close"));
 }
 
 void Player::CloseUnknownWindow(SceneObject& window) {
@@ -232,12 +240,23 @@ void Player::LookAtHud() {
 }
 
 bool Player::FreeCrewUpgrade() {
-    for (const CrewButton& b : kCrewButtons)
-        if (Shown(std::string(b.path) + "/free") && ReachWidget(Widget(b.path)).ok) {
-            Plan(std::string("free ") + b.name + " upgrade (video)", WidgetReach(b.path), kRetrySeconds);
-            if (m_intent) return true;
+    // Of the buttons offering a free upgrade, the one the crew is weakest in (the lowest level shown).
+    const CrewButton* weakest = nullptr;
+    double lowest = 0;
+    for (const CrewButton& b : kCrewButtons) {
+        const SceneObject* label = Widget(std::string(b.path) + "/lvl");
+        const Text* text = label ? label->GetComponent<Text>() : nullptr;
+        const double level = text ? ShownNumber(text->GetText()).value_or(-1) : -1;
+        if (level < 0 || !Shown(std::string(b.path) + "/free") || !ReachWidget(Widget(b.path)).ok) continue;
+        if (!weakest || level < lowest) {
+            weakest = &b;
+            lowest = level;
         }
-    return false;
+    }
+    if (!weakest) return false;
+    Plan(std::string("free ") + weakest->name + " upgrade (video)", WidgetReach(weakest->path),
+         kRetrySeconds);
+    return m_intent.has_value();
 }
 
 bool Player::CrewUpgrade() {
@@ -283,6 +302,7 @@ bool Player::BuildingOffers() {
         if (reach.ok) {
             Plan(
                 action, [target] { return ReachInWorld(target); }, kBuildingRestSeconds);
+            m_lastTapped = target->Name();
             return true;
         }
         // An upgrade offered off screen: the HUD's button takes the camera there.

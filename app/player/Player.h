@@ -30,9 +30,10 @@ struct FailedAction {
 
 class Player {
 public:
-    static constexpr double kLookSeconds = 0.5;         // how often the player looks at the screen
-    static constexpr double kRetrySeconds = 60.0;       // an action that failed is not tried again sooner
-    static constexpr double kBuildingRestSeconds = 45;  // a building tapped is left alone this long
+    static constexpr double kLookSeconds = 0.5;          // how often the player looks at the screen
+    static constexpr double kRetrySeconds = 60.0;        // an action that failed is not tried again sooner
+    static constexpr double kBuildingRestSeconds = 45;   // a building tapped is left alone this long
+    static constexpr double kDeclinedRestSeconds = 300;  // and this long when its offer was declined
 
     Player(PlayerStyle style, uint64_t seed);
 
@@ -46,6 +47,10 @@ public:
     int Taps() const { return m_taps; }
     // Actions tapped, by name (e.g. "open street"), for tests and the report.
     const std::map<std::string, int>& Done() const { return m_done; }
+    // The action the player has decided on and will tap once its reaction time is over, if any.
+    std::optional<std::string> Planned() const {
+        return m_intent ? std::optional<std::string>(m_intent->action) : std::nullopt;
+    }
 
 private:
     struct Intent {
@@ -69,6 +74,7 @@ private:
     bool AdvertPlaying() const;
     Window* TopWindow() const;
     void HandleWindow(Window& window);
+    void CloseOffer(const std::string& base);
     void CloseUnknownWindow(SceneObject& window);
     void LookAtHud();
     bool CrewUpgrade();
@@ -84,6 +90,7 @@ private:
     double m_minutesBefore = 0;  // minutes played in earlier sessions
     std::map<std::string, double> m_restUntil;
     bool m_winX2Tried = false;
+    std::string m_lastTapped;              // the building tapped last
     mutable SceneObject* m_hud = nullptr;  // found once per session
     std::vector<BuildClick*> m_targets;
     bool m_targetsFound = false;
