@@ -93,15 +93,16 @@ TEST_F(ShippedCity, APlayerCannotPressAButtonThatIsCoveredOrHiddenWhenItsTapLand
     // off before the tap lands.
     rating->SetActive(false);
     ASSERT_TRUE(RunUntil(120, &idle, planned("open the next street")));
-    EXPECT_GT(Bank::DiamondsAmount(), diamonds);
+    EXPECT_EQ(idle.Done().at("collect the win reward"), 1);
     const int road = RoadIndex();
     hud->FindChild("canvas/bottom/road")->SetActive(false);
     ASSERT_TRUE(RunUntil(3, &idle, [&] { return !idle.Planned(); }));
     ASSERT_EQ(idle.Failures().size(), 2u);
     EXPECT_EQ(idle.Failures()[1].action, "open the next street");
     EXPECT_EQ(idle.Failures()[1].reason, "hidden");
-    RunUntil(1, nullptr, [] { return false; });
+    RunUntil(2, nullptr, [] { return false; });
     EXPECT_EQ(RoadIndex(), road);
+    EXPECT_GT(Bank::DiamondsAmount(), diamonds);  // the reward's pieces have landed
     EXPECT_EQ(idle.Done().count("open the next street"), 0u);
 }
 
