@@ -126,14 +126,16 @@ int HeadlessRunner::Run() {
         world.Service<AppLifecycleHub>().NotifyQuit();
         if (!session.Finish()) code = kExitNotSaved;
         const bool last = plan.last || g_stopRequested;
-        if (!last) {
-            if (lab)
-                lab->ClosedUntil(
-                    std::min(plan.startSeconds + style->periodHours * 3600.0, *m_options.simulateSeconds) /
-                    60.0);
-            continue;
+        // A player who comes back: the game stays closed until the next session, or the end of the run.
+        double simulated = plan.startSeconds + world.Time().unscaledTimeDouble();
+        if (sessions.size() > 1 && !g_stopRequested) {
+            simulated =
+                last ? *m_options.simulateSeconds
+                     : std::min(plan.startSeconds + style->periodHours * 3600.0, *m_options.simulateSeconds);
+            if (lab) lab->ClosedUntil(simulated / 60.0);
+            if (m_options.progress) fmt::print("progress {:.0f}\n", simulated);
         }
-        const double simulated = plan.startSeconds + world.Time().unscaledTimeDouble();
+        if (!last) continue;
         const double wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallClockStart).count();
         fmt::print("voxburg: {} frames, {:.1f} s simulated in {:.2f} s; save {}\n", frames, simulated,

@@ -1,7 +1,8 @@
 #pragma once
 // The strategies' games, each the game program itself run headless with its player, several at once,
 // with one progress bar on the terminal. Each game is a process of its own: a running game is
-// single-threaded and its engine keeps process-wide state (the log, the ad facade's mode).
+// single-threaded, and the engine keeps state for the whole process (the log and its counts, the
+// component registry, the ads facade), so two games in one process would share it.
 #include <cstdint>
 #include <filesystem>
 #include <string>
