@@ -9,7 +9,7 @@
 namespace vb::balance {
 namespace {
 
-constexpr int kWidth = 960;
+constexpr int kWidth = 1100;
 constexpr int kHeight = 540;
 // PLplot's colour map 0 indices, after the palette below is set: one per strategy, then black and grey.
 constexpr int kBlack = 1;
@@ -62,8 +62,14 @@ bool Chart(const std::filesystem::path& file, const std::string& title, const st
     Palette();
     plinit();
     plcol0(kBlack);
-    // Axis 2 draws the grid; 22 a log10 y axis with its grid.
-    plenv(0, xmax, ymin, ymax, 0, logY ? 22 : 2);
+    // The chart on the left, its legend to the right of it, where it covers no line.
+    pladv(0);
+    plvpor(0.09, 0.7, 0.12, 0.9);
+    plwind(0, xmax, ymin, ymax);
+    plcol0(kGrey);
+    plbox("g", 0, 0, "g", 0, 0);
+    plcol0(kBlack);
+    plbox("bcnst", 0, 0, logY ? "bcnstlv" : "bcnstv", 0, 0);
     pllab("simulated hours", yLabel.c_str(), title.c_str());
     for (const Line& l : lines) {
         if (l.x.size() < 2) continue;
@@ -86,9 +92,11 @@ bool Chart(const std::filesystem::path& file, const std::string& title, const st
     }
     PLFLT legendWidth = 0, legendHeight = 0;
     plcol0(kBlack);
+    plvpor(0.72, 0.99, 0.12, 0.9);
+    plwind(0, 1, 0, 1);
     pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-             PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE, 0.02, 0.02, 0.08, 0, kBlack, 1, 0, 0, n,
-             opts.data(), 1.0, 0.9, 1.8, 0.0, colours.data(), texts.data(), nullptr, nullptr, nullptr,
+             PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE, 0.0, 0.0, 0.1, 0, kBlack, 1, 0, 0, n,
+             opts.data(), 0.8, 0.8, 1.8, 0.0, colours.data(), texts.data(), nullptr, nullptr, nullptr,
              nullptr, colours.data(), styles.data(), widths.data(), nullptr, nullptr, nullptr, nullptr);
     plend1();
     return std::filesystem::exists(file);
@@ -110,10 +118,9 @@ std::vector<Plot> DrawPlots(const std::filesystem::path& dir, const std::vector<
         buildings.push_back(Line{s.Name(), x, s.series.Column("buildings"), ColourOf(i), 1});
         coins.push_back(Line{s.Name() + " held", x, s.series.Column("coins"), ColourOf(i), 1});
         coins.push_back(Line{s.Name() + " spent", x, s.series.Column("coins_spent"), ColourOf(i), 2});
+        upgrades.push_back(Line{s.Name() + " price", x, s.series.Column("cheapest_upgrade"), ColourOf(i), 1});
         upgrades.push_back(
-            Line{s.Name() + " next upgrade", x, s.series.Column("cheapest_upgrade"), ColourOf(i), 1});
-        upgrades.push_back(
-            Line{s.Name() + " income / min", x, s.series.Column("income_minute"), ColourOf(i), 2});
+            Line{s.Name() + " income/min", x, s.series.Column("income_minute"), ColourOf(i), 2});
     }
     std::vector<Plot> plots = {
         {"Buildings finished", dir / "buildings.png"},
