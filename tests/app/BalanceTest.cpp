@@ -1,7 +1,6 @@
 // The balancing lab from its command line: two strategies for a few simulated minutes on the shipped city.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,10 +20,6 @@ using Json = nlohmann::json;
 
 // Six simulated minutes: the idle player finishes a few buildings, the one who upgrades several more.
 constexpr const char* kHours = "0.1";
-
-fs::path Folder(const std::string& name) {
-    return fs::temp_directory_path() / ("voxburg-balance-" + std::to_string(::getpid()) + "-" + name);
-}
 
 int RunLab(const fs::path& out, const std::string& seed) {
     const std::string command = std::string("'") + VOXBURG_BALANCE + "' --hours " + kHours +
@@ -39,13 +36,9 @@ Json ReadJson(const fs::path& file) {
 
 class BalanceLab : public ::testing::Test {
 protected:
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(first, ec);
-        fs::remove_all(second, ec);
-    }
-    const fs::path first = Folder("a");
-    const fs::path second = Folder("b");
+    vb::test::TempFolder folder;
+    const fs::path first = folder / "a";
+    const fs::path second = folder / "b";
 };
 
 TEST_F(BalanceLab, ActivePlayBeatsIdlingSpendsOnlyWhatItHasAndTheSameSeedRepeats) {

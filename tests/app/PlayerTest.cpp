@@ -6,11 +6,11 @@
 
 #include "GameSession.h"
 #include "game/Bank.h"
-#include "game/SaveFixture.h"
 #include "game/Stats.h"
 #include "player/Player.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
+#include "tests/common/TempFolder.h"
 #include "traffic/RoadProc.h"
 #include "ui/GameUI.h"
 #include "ui/RectTransform.h"
