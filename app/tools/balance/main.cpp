@@ -10,6 +10,7 @@
 #include "Plots.h"
 #include "Runs.h"
 #include "Summary.h"
+#include "player/PlayerStyle.h"
 
 namespace {
 
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "voxburg-balance: --strategies names none\n");
         return 2;
     }
+    for (const std::string& name : names)
+        if (!vb::FindPlayerStyle(name)) {
+            fmt::print(stderr, "voxburg-balance: no strategy \"{}\" (there are {})\n", name,
+                       vb::PlayerStyleNames());
+            return 2;
+        }
     std::error_code ec;
     fs::create_directories(plan.out, ec);
     if (ec) {
