@@ -85,6 +85,13 @@ int main(int argc, char** argv) {
             code = 1;
             continue;
         }
+        // A game stopped before the end (by a signal) still saves and reports; its figures are short.
+        const double played = s.measured.value("hours", 0.0);
+        if (played < plan.hours - 1.0 / 3600.0) {
+            fmt::print(stderr, "voxburg-balance: the game of \"{}\" stopped after {:.2f} of {} hours\n",
+                       o.name, played, plan.hours);
+            code = 1;
+        }
         Analyse(s, plan.hours);
         results.push_back(std::move(s));
     }
