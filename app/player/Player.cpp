@@ -10,6 +10,7 @@
 #include "ui/BuildClick.h"
 #include "ui/Button.h"
 #include "ui/GameUI.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/Window.h"
 
@@ -70,6 +71,9 @@ void Player::Restarted(double minutesSoFar) {
     m_restUntil.clear();
     m_winX2Tried = false;
     m_lastTapped.clear();
+    m_lastProgress = 0;
+    m_barSeen = -1;
+    m_titleSeen.clear();
     m_targets.clear();
     m_targetsFound = false;
     m_hud = nullptr;
@@ -101,7 +105,25 @@ void Player::Step() {
         return;
     }
     m_winX2Tried = false;
+    WatchProgress();
     LookAtHud();
+}
+
+void Player::WatchProgress() {
+    // The building's progress bar and its number, as a person glances at them.
+    const SceneObject* bar = Widget("canvas/top/progress/fill");
+    const SceneObject* level = Widget("canvas/top/level");
+    const Image* fill = bar ? bar->GetComponent<Image>() : nullptr;
+    const Text* number = level ? level->GetComponent<Text>() : nullptr;
+    const float seen = fill ? fill->FillAmount() : 0.0f;
+    const std::string title = number ? number->GetText() : std::string();
+    if (seen != m_barSeen || title != m_titleSeen) m_lastProgress = Now();
+    m_barSeen = seen;
+    m_titleSeen = title;
+}
+
+bool Player::CrewAtWork() const {
+    return Now() - m_lastProgress < kIdleCrewSeconds;
 }
 
 void Player::Plan(std::string action, std::function<Reach()> reach, double restSeconds) {
@@ -234,8 +256,9 @@ void Player::LookAtHud() {
         Plan("x2 bricks (video)", WidgetReach("canvas/bottom/x2"), kRetrySeconds);
         if (m_intent) return;
     }
-    if (m_style.rewardedOffers && FreeCrewUpgrade()) return;
-    if (m_style.crewUpgrades && CrewUpgrade()) return;
+    // A crew with nothing to build is not worth upgrading (the city is finished).
+    if (m_style.rewardedOffers && CrewAtWork() && FreeCrewUpgrade()) return;
+    if (m_style.crewUpgrades && CrewAtWork() && CrewUpgrade()) return;
     BuildingOffers();
 }
 
