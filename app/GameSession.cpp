@@ -25,6 +25,15 @@ bool GameSession::Start(bool silent) {
     World& world = *m_world;
     m_folder = ResolveSaveFolder(m_options.saveDir);
     m_onDisk = PrefStore::Instance().Open(m_folder);
+    if (PrefStore::Instance().InUseElsewhere()) {
+        // The first copy keeps its save; a second one playing beside it would write over it.
+        fmt::print(
+            stderr,
+            "voxburg: the save folder {} is in use by another copy of the game; close that one first\n",
+            m_folder.string());
+        m_refused = true;
+        return false;
+    }
 
     const DateTime wallStart = SystemLocalNow();
     TimeAntiCheat::Instance().SetDeviceClock(
@@ -56,7 +65,8 @@ bool GameSession::Start(bool silent) {
 bool GameSession::Finish() {
     // The trusted time of the end of the run is what the next run continues from.
     TimeAntiCheat::Instance().TimeNow();
-    const bool saved = PrefStore::Instance().Save();
+    const bool saved = PrefStore::Instance().Save(PrefStore::When::Now);
+    m_onDisk = PrefStore::Instance().IsOnDisk();
     if (!m_onDisk || !saved) {
         fmt::print(stderr, "voxburg: progress was not saved to disk (see the log)\n");
         return false;
