@@ -36,8 +36,10 @@ bool GameSession::Start(bool silent) {
     }
 
     const DateTime wallStart = SystemLocalNow();
+    const DateTime wallStartUtc = SystemUtcNow();
     TimeAntiCheat::Instance().SetDeviceClock(
-        [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
+        [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); },
+        [&world, wallStartUtc] { return AddSeconds(wallStartUtc, world.Time().unscaledTimeDouble()); });
 
     RegisterAllGameComponents();
     // The scene's meshes (the finished buildings, the crew, the props) are baked .glb files.

@@ -32,6 +32,12 @@ public:
     static constexpr const char* kFirstStartKey = "first_start_day";
     static constexpr const char* kTimerPrefix = "timer_";
     static constexpr const char* kRemoteUpdatedVar = "remote_settings_updated";
+    // The highest crew level (speed, workers, strength) a save may hold: far past what a city pays for,
+    // low enough that a crew of that many workers still walks.
+    static constexpr int kMaxCrewLevel = 50;
+    // Counters (level, advert counters, ...) stay below this, so the next +1 cannot overflow.
+    static constexpr int kMaxCount = 1'000'000'000;
+    struct IntProperty;  // a stored integer property with its default and its range
 
     // Access and time.
     DateTime TimeNow() const;
@@ -123,6 +129,7 @@ private:
 
     void Load();
     int ReadInt(const char* key, int defaultValue) const;
+    int ReadInt(const IntProperty& property) const;  // clamped to what the game can honour
     void WriteInt(const char* key, int value);
     // A stored date-time, or nothing when missing or unreadable (logged once per key).
     std::optional<DateTime> ReadDateTime(std::string_view key) const;
