@@ -83,8 +83,8 @@ TEST_F(Bake, RecordsEachBuildingsBoxAndBrickCountAndWritesItsAssets) {
     const auto& kiosk = j["templates"]["Kiosk"]["components"][0];
     EXPECT_EQ(kiosk["m_totalVoxels"], 27);
     EXPECT_EQ(kiosk["m_materialSolid"], "Materials/brick");  // an authored material stays
-    for (const char* file :
-         {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Materials/a_vox.json", "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
+    for (const char* file : {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Materials/a_vox.json",
+                             "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
         EXPECT_TRUE(fs::is_regular_file(Assets() / file)) << file;
     // The palette texture the material shows is there, named after its content.
     const nlohmann::json material = nlohmann::json::parse(ReadBytes(Assets() / "Materials/a_vox.json"));
@@ -141,6 +141,14 @@ TEST_F(Bake, TheGameLoadsTheSameBricksFromTheCacheAsFromTheModelAndShowsTheBaked
     EXPECT_EQ(shown->UVs(), made->UVs());
 }
 
+// A scene whose objects are nested `levels` deep, each the only child of the one before.
+std::string DeepChildren(int levels) {
+    std::string text = R"({ "objects": [ )";
+    for (int i = 0; i < levels; ++i) text += R"({ "name": "a", "children": [ )";
+    for (int i = 0; i < levels; ++i) text += "] }";
+    return text + " ] }";
+}
+
 TEST_F(Bake, ABadModelOrSceneIsReportedByNameAndNothingIsWritten) {
     struct Case {
         const char* name;
@@ -173,7 +181,12 @@ TEST_F(Bake, ABadModelOrSceneIsReportedByNameAndNothingIsWritten) {
          sceneWith(R"({ "type": "VoxLoader", "m_fileName": "Vox/a.vox" },
                       { "type": "VoxLoader", "m_fileName": "other/a.vox" })"),
          {"cache name a_vox"}},
-        {"a scene that is not JSON", "{ objects: ", {"not a scene"}},
+        {"a scene that is not JSON", "{ objects: ", {"malformed JSON"}},
+        {"a scene that is not an object", "[1, 2]", {"not a scene"}},
+        {"a number too big for its field",
+         sceneWith(R"({ "type": "VoxLoader", "m_fileName": "Vox/a.vox", "m_voxSize": 1e400 })"),
+         {"x: VoxLoader.m_voxSize: number too big for its field (1e400)"}},
+        {"objects nested 100,000 deep", DeepChildren(100000), {"nested too deeply"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
