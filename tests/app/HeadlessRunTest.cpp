@@ -175,4 +175,40 @@ TEST(HeadlessRun, ATerminatedRunSavesAndExitsCleanly) {
     EXPECT_TRUE(fs::exists(save.Path() / "prefs.sqlite"));
 }
 
+// The first copy holds its save; a second one on the same folder says why it will not play and stops
+// with its own exit code, and the first plays on and saves.
+TEST(HeadlessRun, ASecondCopyOnTheSameSaveIsTurnedAway) {
+    SaveDir save;
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const std::string cmd = "exec " + Command(save, "") + " >/dev/null 2>&1";
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    while (!fs::exists(save.Path() / "analytics.jsonl") &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    std::string text;
+    FILE* pipe = ::popen((Command(save, "--simulate 1") + " 2>&1").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+    const int second = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(second)) << text;
+    EXPECT_EQ(WEXITSTATUS(second), 6) << text;
+    EXPECT_NE(text.find("is in use by another copy of the game; close that one first"), std::string::npos)
+        << text;
+
+    ::kill(first, SIGTERM);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the first copy saved as always";
+    for (const auto& e : fs::directory_iterator(save.Path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+}
+
 }  // namespace
