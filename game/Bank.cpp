@@ -62,6 +62,7 @@ void Bank::Read() {
 void Bank::Save() {
     Purse& p = Current();
     Stats& stats = Stats::Instance();
+    const Stats::OneSave together;
     stats.SetCoins(p.m_coinsAmount);
     stats.SetDiamond(p.m_diamondsAmount);
 }

@@ -86,7 +86,7 @@ void Stats::Load() {
                        store.GetString(kFirstStartKey));
         const DateTime today = StartOfDay(TimeNow());
         store.SetString(kFirstStartKey, FormatDate(today));
-        store.Save();
+        Flush();
         day = today;
     }
     _firstStart = *day;
@@ -104,7 +104,7 @@ int Stats::DaysFromStart() const {
 void Stats::LoseFocus() {
     PrefStore& store = PrefStore::Instance();
     store.SetString(kFocusLoseKey, FormatDateTime(TimeNow()));
-    store.Save();
+    Flush();
 }
 
 std::optional<DateTime> Stats::ReadDateTime(std::string_view key) const {
@@ -126,6 +126,24 @@ float Stats::TimeFromFocusLose() const {
     return static_cast<float>(SecondsBetween(lost, now));
 }
 
+void Stats::Flush() {
+    if (m_heldSaves > 0)
+        m_heldSave = true;
+    else
+        PrefStore::Instance().Save();
+}
+
+Stats::OneSave::OneSave() : m_stats(Stats::Instance()) {
+    ++m_stats.m_heldSaves;
+}
+
+Stats::OneSave::~OneSave() {
+    if (--m_stats.m_heldSaves == 0 && m_stats.m_heldSave) {
+        m_stats.m_heldSave = false;
+        PrefStore::Instance().Save();
+    }
+}
+
 int Stats::ReadInt(const char* key, int defaultValue) const {
     return PrefStore::Instance().GetInt(key, defaultValue);
 }
@@ -144,7 +162,7 @@ int Stats::ReadInt(const IntProperty& p) const {
 void Stats::WriteInt(const char* key, int value) {
     PrefStore& store = PrefStore::Instance();
     store.SetInt(key, value);
-    store.Save();
+    Flush();
 }
 
 int Stats::coins() const {
@@ -246,7 +264,7 @@ bool Stats::SpendCoins(int need) {
 void Stats::SetTimer(std::string_view name, int seconds) {
     PrefStore& store = PrefStore::Instance();
     store.SetString(TimerKey(name), FormatDateTime(AddSeconds(TimeNow(), seconds)));
-    store.Save();
+    Flush();
 }
 
 float Stats::GetTimer(std::string_view name) const {
@@ -267,19 +285,19 @@ bool Stats::HasTimerExist(std::string_view name) const {
 void Stats::SetParam(std::string_view name, int value) {
     PrefStore& store = PrefStore::Instance();
     store.SetInt(name, value);
-    store.Save();
+    Flush();
 }
 
 void Stats::SetParam(std::string_view name, float value) {
     PrefStore& store = PrefStore::Instance();
     store.SetFloat(name, value);
-    store.Save();
+    Flush();
 }
 
 void Stats::SetParam(std::string_view name, std::string_view value) {
     PrefStore& store = PrefStore::Instance();
     store.SetString(name, value);
-    store.Save();
+    Flush();
 }
 
 void Stats::SetParam(std::string_view name, const Vec3& value) {
@@ -287,7 +305,7 @@ void Stats::SetParam(std::string_view name, const Vec3& value) {
     store.SetFloat(Suffixed(name, 'x'), value.x);
     store.SetFloat(Suffixed(name, 'y'), value.y);
     store.SetFloat(Suffixed(name, 'z'), value.z);
-    store.Save();
+    Flush();
 }
 
 int Stats::GetParamInt(std::string_view name, int defValue) const {
@@ -323,7 +341,7 @@ bool Stats::HasParam(std::string_view name) const {
 void Stats::KillParam(std::string_view name) {
     PrefStore& store = PrefStore::Instance();
     store.DeleteKey(name);
-    store.Save();
+    Flush();
 }
 
 void Stats::PutTemp(std::string_view name, TempValue value) {

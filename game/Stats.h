@@ -82,6 +82,19 @@ public:
 
     bool SpendCoins(int need);
 
+    // While one lives, the writes above are saved together when it ends: one transaction, one disk sync,
+    // and a kill never keeps half of them (the purse's coins without its diamonds).
+    class OneSave {
+    public:
+        OneSave();
+        ~OneSave();
+        OneSave(const OneSave&) = delete;
+        OneSave& operator=(const OneSave&) = delete;
+
+    private:
+        Stats& m_stats;
+    };
+
     // Timers: persisted countdowns by name, stored as their expiry moment under "timer_" + name.
     void SetTimer(std::string_view name, int seconds);
     float GetTimer(std::string_view name) const;  // seconds left; negative once run out
@@ -131,6 +144,7 @@ private:
     int ReadInt(const char* key, int defaultValue) const;
     int ReadInt(const IntProperty& property) const;  // clamped to what the game can honour
     void WriteInt(const char* key, int value);
+    void Flush();  // saves the store now, or when the last OneSave ends
     // A stored date-time, or nothing when missing or unreadable (logged once per key).
     std::optional<DateTime> ReadDateTime(std::string_view key) const;
     void PutTemp(std::string_view name, TempValue value);
@@ -138,6 +152,8 @@ private:
     std::unordered_map<std::string, TempValue, Hash, std::equal_to<>> _tempVars;
     DateTime _firstStart{};
     bool _x2cache = false;
+    int m_heldSaves = 0;
+    bool m_heldSave = false;
     SubscriptionId m_remoteSubscription = 0;
     mutable std::unordered_set<std::string, Hash, std::equal_to<>> m_warnedKeys;
 };

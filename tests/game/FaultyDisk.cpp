@@ -9,6 +9,7 @@ namespace vb::test {
 
 std::atomic<FaultyDisk::Mode> FaultyDisk::s_mode{FaultyDisk::Mode::Healthy};
 std::atomic<int> FaultyDisk::s_refusals{0};
+std::atomic<int> FaultyDisk::s_syncs{0};
 std::string FaultyDisk::s_folder;
 
 void FaultyDisk::Set(Mode mode, const std::filesystem::path& folder) {
@@ -74,6 +75,7 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int Sync(sqlite3_file* f, int flags) {
     if (ModeOf(f) == Mode::IoError) return Refuse(SQLITE_IOERR_FSYNC);
+    ++FaultyDisk::s_syncs;
     return Real(f)->pMethods->xSync(Real(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {

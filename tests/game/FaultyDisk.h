@@ -25,9 +25,12 @@ public:
     void Set(Mode mode, const std::filesystem::path& folder = {});
     // Writes (and creations) turned away since the last call.
     int TakeRefusals() { return s_refusals.exchange(0); }
+    // Disk syncs that reached the system since the last call.
+    int TakeSyncs() { return s_syncs.exchange(0); }
 
     static std::atomic<Mode> s_mode;
     static std::atomic<int> s_refusals;
+    static std::atomic<int> s_syncs;
     static std::string s_folder;
 };
 
