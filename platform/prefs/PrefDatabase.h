@@ -59,6 +59,8 @@ public:
 
 private:
     PrefDatabase() = default;
+    // SQLite's text for `rc`, with the connection's own message when it says more.
+    static std::string Describe(sqlite3* db, int rc);
     int Exec(const char* sql, std::string& error);
     sqlite3_stmt* Prepare(const char* sql, std::string& error);
     static bool ReadCopy(const std::filesystem::path& file, const RowSink& sink);

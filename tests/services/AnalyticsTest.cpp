@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -185,6 +186,7 @@ TEST_F(AnalyticsTest, TheEventFileKeepsWholeLinesOnlyAndStaysBelowItsCap) {
     sigaction(SIGXFSZ, &ignore, &old);
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
+    PrefStore::Instance().Save();  // the save shares the limit: nothing of it is pending
     const auto size = fs::file_size(file);
     rlimit tight = before;
     tight.rlim_cur = size + 20;
@@ -194,7 +196,11 @@ TEST_F(AnalyticsTest, TheEventFileKeepsWholeLinesOnlyAndStaysBelowItsCap) {
         Analytics::SendEvent("CUT_SHORT", "level", 12345678);
         Analytics::SendEvent("CUT_SHORT_AGAIN", "level", 12345678);
         setrlimit(RLIMIT_FSIZE, &before);
-        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        const auto dropped =
+            std::count_if(log.Lines().begin(), log.Lines().end(), [](const LogCapture::Entry& e) {
+                return e.category == "analytics" && e.level == LogLevel::Error;
+            });
+        EXPECT_EQ(dropped, 1) << "said once, not per event";
         EXPECT_TRUE(log.Contains("cannot append"));
     }
     sigaction(SIGXFSZ, &old, nullptr);
