@@ -113,6 +113,36 @@ TEST(SaveTroubleTest, AFullOrFailingDiskAtStartKeepsTheSaveAndSavesOnceWritingWo
     }
 }
 
+// The very first start on a full disk: nothing to read, a fresh city in memory, written whole once there
+// is room.
+TEST(SaveTroubleTest, AFirstStartOnAFullDiskIsSavedWholeOnceThereIsRoom) {
+    TempFolder dir;
+    FaultyDisk disk;
+    disk.Set(Mode::Full);
+    {
+        LogCapture log;
+        SaveRun run(dir);
+        EXPECT_FALSE(run.onDisk);
+        EXPECT_EQ(run.store().Trouble(), SaveTrouble::DiskFull);
+        run.store().SetInt("num_coins", 31);
+        run.store().SetString("first_start_day", "2026-12-23");
+        EXPECT_FALSE(run.store().Save());
+        run.now += 10;
+        EXPECT_FALSE(run.store().Save());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        disk.Set(Mode::Healthy);
+        run.now += PrefStore::kLongestRetrySeconds;
+        run.store().SetInt("curr_level", 2);
+        EXPECT_TRUE(run.store().Save());
+        EXPECT_TRUE(run.store().IsOnDisk());
+    }
+    SaveRun again(dir);
+    EXPECT_EQ(again.store().GetInt("num_coins"), 31);
+    EXPECT_EQ(again.store().GetString("first_start_day"), "2026-12-23");
+    EXPECT_EQ(again.store().GetInt("curr_level"), 2);
+    EXPECT_TRUE(SetAside(dir).empty());
+}
+
 TEST(SaveTroubleTest, AReadOnlySaveIsReadAndLeftAsItIs) {
     enum class Shape { Closed, Killed, RollbackJournal };
     for (Shape shape : {Shape::Closed, Shape::Killed, Shape::RollbackJournal}) {
