@@ -131,6 +131,7 @@ bool PrefStore::Open(const fs::path& folder) {
     m_trouble = SaveTrouble::None;
     m_failedTries = 0;
     m_retryPause = 0;
+    m_troublesTold = 0;
 
     const fs::path file = folder / kFileName;
     std::error_code ec;
@@ -209,9 +210,18 @@ bool PrefStore::Open(const fs::path& folder) {
 }
 
 void PrefStore::NoteTrouble(SaveTrouble trouble, const std::string& error) {
-    // One line when saving starts to fail or fails for another reason; the tries in between are quiet.
-    if (trouble != m_trouble)
-        LogError("prefs", "{}", TroubleLine(trouble, m_folder, m_folder / kFileName, error));
+    // One line when saving starts to fail or fails for another reason; the tries in between are quiet. A
+    // trouble the player was told of already in this run (a nearly full disk fills up again and again)
+    // is no longer an error.
+    if (trouble != m_trouble) {
+        const unsigned bit = 1u << static_cast<unsigned>(trouble);
+        const std::string line = TroubleLine(trouble, m_folder, m_folder / kFileName, error);
+        if (m_troublesTold & bit)
+            LogInfo("prefs", "again: {}", line);
+        else
+            LogError("prefs", "{}", line);
+        m_troublesTold |= bit;
+    }
     m_trouble = trouble;
     ++m_failedTries;
     m_retryPause = m_retryPause == 0 ? kFirstRetrySeconds : std::min(m_retryPause * 2, kLongestRetrySeconds);

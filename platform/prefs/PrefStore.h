@@ -112,6 +112,7 @@ private:
     bool m_mayReopen = false;  // what is in memory started from the file, so it may be written back
     SaveTrouble m_trouble = SaveTrouble::None;  // of the last try
     int m_failedTries = 0;
+    unsigned m_troublesTold = 0;  // one bit per SaveTrouble already reported as an error
     double m_retryAt = 0;
     double m_retryPause = 0;
     Clock m_clock;

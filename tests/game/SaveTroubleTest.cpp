@@ -104,6 +104,17 @@ TEST(SaveTroubleTest, AFullOrFailingDiskAtStartKeepsTheSaveAndSavesOnceWritingWo
             EXPECT_TRUE(run.store().Save());
             EXPECT_TRUE(log.Contains("works again"));
             EXPECT_EQ(run.store().Trouble(), SaveTrouble::None);
+
+            // A disk that keeps filling up is not an error every time it does.
+            disk.Set(c.mode);
+            run.store().SetInt("curr_level", 5);
+            EXPECT_FALSE(run.store().Save());
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+            EXPECT_TRUE(log.Contains("again: the "));
+            disk.Set(Mode::Healthy);
+            run.now += PrefStore::kLongestRetrySeconds;
+            run.store().SetInt("curr_level", 4);
+            EXPECT_TRUE(run.store().Save());
         }
         EXPECT_TRUE(SetAside(dir).empty());
         SaveRun again(dir);
