@@ -204,6 +204,48 @@ TEST(SaveTroubleTest, AReadOnlySaveIsReadAndLeftAsItIs) {
     }
 }
 
+// A save owned by another user: readable, it is read and played from; unreadable, a fresh city plays in
+// memory. Either way it is left as it is. Run as that other user in a child process, where the test may
+// change users (as root).
+TEST(SaveTroubleTest, ASaveOwnedByAnotherUserIsLeftAsItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "changing users needs root";
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "readable" : "unreadable");
+        TempFolder dir;
+        WriteCity(dir, 42, 3);
+        fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(dir / "prefs.sqlite", readable ? fs::perms::owner_read | fs::perms::owner_write |
+                                                             fs::perms::group_read | fs::perms::others_read
+                                                       : fs::perms::owner_read | fs::perms::owner_write);
+        const auto before = fs::last_write_time(dir / "prefs.sqlite");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(10);
+            World world;
+            LogCapture log;
+            PrefStore& store = PrefStore::Instance();
+            if (store.Open(dir.Path())) _exit(1);
+            if (store.GetInt("num_coins", -1) != (readable ? 42 : -1)) _exit(2);
+            if (!log.Contains(readable ? "is read-only: this run's progress cannot be kept"
+                                       : "cannot be read"))
+                _exit(3);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot become another user here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened for writing, 2: wrong values read, 3: no clear line";
+        EXPECT_TRUE(SetAside(dir).empty());
+        EXPECT_EQ(fs::last_write_time(dir / "prefs.sqlite"), before);
+        SaveRun later(dir);
+        EXPECT_EQ(later.store().GetInt("num_coins"), 42);
+    }
+}
+
 TEST(SaveTroubleTest, ASecondCopyIsTurnedAwayAndTheFirstKeepsSaving) {
     TempFolder dir;
     SaveRun first(dir);
