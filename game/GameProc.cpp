@@ -5,6 +5,7 @@
 #include "fx/EffectProc.h"
 #include "fx/FxScale.h"
 #include "game/GameKeys.h"
+#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
@@ -94,6 +95,8 @@ void GameProc::Init(CameraController* cameraController) {
     InvokeRepeating("InvokeUpdate", 0, kUpdateInterval, [this] { InvokeUpdate(); });
     // The bricks the crew would have laid since the game was left last time.
     AddOfflineBrick(false);
+    // Money that was in flight when the last run ended (a kill, a crash) arrives now.
+    Ledger::Instance().SettleAll();
 }
 
 void GameProc::ResetScene() {
@@ -194,6 +197,8 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
     stats.SetLevel(GetIndexBuilding());
     PrefStore& store = PrefStore::Instance();
     store.SetInt(kRoadButtonKey, 1);
+    // The bonus is owed from now, saved with the road flag, whatever becomes of the win window.
+    wndGameWin::OweBonus();
     store.Save();
     BuildCompleteFX(&vox->Object());
     UpdateState();
@@ -245,6 +250,7 @@ void GameProc::UpdateState() {
 }
 
 void GameProc::InvokeUpdate() {
+    if (m_unfocused) Stats::Instance().LoseFocus();
     GameUI* hud = m_gameUI.get();
     CameraController* cam = m_cameraController.get();
     if (hud && cam) hud->ShowCurrentObjBtn(!cam->IsInRange(CurrObj()));
@@ -267,7 +273,15 @@ SceneObject* GameProc::GetNextUb(SceneObject* current) const {
 }
 
 void GameProc::OnAppFocus(bool focus) {
-    if (focus) AddOfflineBrick(true);
+    m_unfocused = !focus;
+    if (focus) {
+        AddOfflineBrick(true);
+        return;
+    }
+    // The bricks of the last second are kept with their coins, so the next start neither lays nor
+    // pays them again.
+    if (IVoxObject* vox = m_currObj.get()) vox->OnSaveBrick();
+    PrefStore::Instance().Save();
 }
 
 }  // namespace vb
