@@ -83,8 +83,8 @@ TEST_F(Bake, RecordsEachBuildingsBoxAndBrickCountAndWritesItsAssets) {
     const auto& kiosk = j["templates"]["Kiosk"]["components"][0];
     EXPECT_EQ(kiosk["m_totalVoxels"], 27);
     EXPECT_EQ(kiosk["m_materialSolid"], "Materials/brick");  // an authored material stays
-    for (const char* file :
-         {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Materials/a_vox.json", "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
+    for (const char* file : {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Materials/a_vox.json",
+                             "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
         EXPECT_TRUE(fs::is_regular_file(Assets() / file)) << file;
     // The palette texture the material shows is there, named after its content.
     const nlohmann::json material = nlohmann::json::parse(ReadBytes(Assets() / "Materials/a_vox.json"));
@@ -127,7 +127,8 @@ TEST_F(Bake, TheGameLoadsTheSameBricksFromTheCacheAsFromTheModelAndShowsTheBaked
     ASSERT_TRUE(LoadSceneFile(*world, (Assets() / "scenes/city.json").string()).ok);
     auto* building = world->Find("streets/a")->GetComponent<VoxObject>();
     building->StartBuild();
-    ASSERT_TRUE(building->AddBrick(3));
+    building->AddBrick(3);
+    ASSERT_TRUE(building->IsCompleted());
     const SceneObject* holder = building->Object().FindChild("SOLID/Mesh");
     ASSERT_TRUE(holder);
     const auto& shown = holder->GetComponent<MeshFilter>()->GetMesh();
