@@ -5,7 +5,6 @@
 #include "fx/EffectProc.h"
 #include "fx/FxScale.h"
 #include "game/GameKeys.h"
-#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
@@ -95,8 +94,6 @@ void GameProc::Init(CameraController* cameraController) {
     InvokeRepeating("InvokeUpdate", 0, kUpdateInterval, [this] { InvokeUpdate(); });
     // The bricks the crew would have laid since the game was left last time.
     AddOfflineBrick(false);
-    // Money that was in flight when the last run ended (a kill, a crash) arrives now.
-    Ledger::Instance().SettleAll();
 }
 
 void GameProc::ResetScene() {

@@ -150,6 +150,11 @@ void WndCarBuy::OnFreeCarGranted() {
     const BtnCarShop* prize = m_btnCarShop[static_cast<size_t>(steps.back())].get();
     const int car = prize ? prize->m_index : steps.back();
     m_owedCar = Ledger::Instance().Owe({.kind = kOwedKind, .to = shop->Object().Path(), .arg = car});
+    // A window closed while the video played has no spin to show: the car comes at once.
+    if (!IsVisible()) {
+        if (Ledger::Instance().Settle(m_owedCar)) SoundsMan::Play("spawn_car", 0);
+        return;
+    }
     StartCoroutine(RandomButton(std::move(steps), m_owedCar));
 }
 
