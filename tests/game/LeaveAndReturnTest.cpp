@@ -8,6 +8,7 @@
 #include "game/Bank.h"
 #include "game/Stats.h"
 #include "game/TimeAntiCheat.h"
+#include "log/Log.h"
 #include "prefs/PrefStore.h"
 #include "services/DevPanel.h"
 #include "ui/wndGameWin.h"
@@ -67,10 +68,12 @@ TEST_F(LeaveAndReturn, AnOfflineGrantIsKeptWhenTheGameEndsRightAfterIt) {
     HireCrew();
     Run(3);
     city->Leave();
-    clock.Advance(100);
+    clock.Advance(30);
+    LogCapture log;
     Start();  // the grant is laid and paid at the first frame
     const int laid = HouseA().GetVoxels(), coins = Bank::CoinsAmount();
-    ASSERT_GT(laid, 20);
+    ASSERT_TRUE(log.Contains("bricks laid meanwhile"));
+    ASSERT_FALSE(HouseA().IsCompleted()) << "a completion saves anyway";
     Run(0.2f);
     const int laidBeforeTheEnd = HouseA().GetVoxels(), coinsBeforeTheEnd = Bank::CoinsAmount();
     city.reset();  // killed within the second: no quit, no save of its own
