@@ -6,13 +6,13 @@
 
 #include "BuildingTestWorld.h"
 #include "app/tools/bake/Bake.h"
+#include "gltf/GlbMesh.h"
 #include "physics/PhysicsComponents.h"
 #include "render/MeshFilter.h"
 #include "render/Texture.h"
 #include "scenefile/SceneFile.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxCacheCodec.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb::test {
 namespace {
