@@ -4,7 +4,6 @@
 
 #include "BuildEventFixture.h"
 #include "assets/AssetStore.h"
-#include "game/Ledger.h"
 #include "gfx/AppLifecycle.h"
 #include "sdk/AdMediation.h"
 #include "services/ADs.h"
