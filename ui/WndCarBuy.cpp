@@ -165,8 +165,12 @@ Task WndCarBuy::RandomButton(std::vector<int> steps, uint64_t owedId) {
     }
     co_await WaitSeconds{kBlinkWait};
     m_isBussy = false;
-    // The car shown on the button the spin stopped at, unless the app was left meanwhile and it came then.
-    if (Ledger::Instance().Settle(owedId)) AfterBuy();
+    // The car shown on the button the spin stopped at; when the app was left meanwhile it came then, and
+    // the window only closes.
+    if (Ledger::Instance().Settle(owedId))
+        AfterBuy();
+    else
+        Hide();
     co_await NextFrame{};
 }
 

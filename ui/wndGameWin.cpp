@@ -95,10 +95,9 @@ void wndGameWin::OweBonus() {
 void wndGameWin::onShowWnd() {
     SetText(m_txtComplete, kTitleHead + std::to_string(m_level) + "\n" + kTitleTail);
     m_bonus = kBonus;
-    // The bonus of the completed building; a window opened without one owes its own.
-    Ledger& ledger = Ledger::Instance();
-    m_owedId = ledger.FindOpen(Ledger::kCredit, kOwedTo);
-    if (m_owedId == 0) m_owedId = ledger.Owe({.dueIn = Currency::diamonds, .due = m_bonus, .to = kOwedTo});
+    // The bonus the completion owes. None is open when it was paid already (the app was left between the
+    // completion and this opening): collecting then pays nothing more.
+    m_owedId = Ledger::Instance().FindOpen(Ledger::kCredit, kOwedTo);
     SetText(m_txtCoins, "+" + std::to_string(m_bonus));
     SetText(m_txtX2, "X2");
     if (SceneObject* x2 = m_btnGetX2.get()) x2->SetLocalScale(Vec3(1));

@@ -79,7 +79,7 @@ public:
     void Invokeupdate();
 
     static int CalculateBonus(int level) { return level * 100; }
-    // Records the bonus of a completed building as owed (saved at once).
+    // Records the bonus of a completed building as owed (saved at once); the window pays what is owed.
     static void OweBonus();
     // Tries the adverts after a collected reward: the rating window; only when it did not open the
     // automatic interstitial; only when that showed nothing, on level 2 after the first day, the
