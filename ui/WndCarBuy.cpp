@@ -119,8 +119,20 @@ void WndCarBuy::OnClickClose() {
 void WndCarBuy::OnClickRewardedSpawnCar() {
     if (!IsFreeCarReady()) return;
     Ref<WndCarBuy> self(this);
-    ADs::ShowRewardedVideo([self](int) {
-        if (WndCarBuy* wnd = self.get()) wnd->OnFreeCarGranted();
+    // What the video is watched for, in case the window is gone when it ends: a car of this row from
+    // this dealer.
+    const CarShop* shop = ActiveShop();
+    const std::string to = shop ? shop->Object().Path() : std::string();
+    std::vector<int> cars;
+    for (const Ref<BtnCarShop>& btn : m_btnCarShop)
+        if (btn) cars.push_back(btn->m_index);
+    ADs::ShowRewardedVideo([self, to, cars](int) {
+        if (WndCarBuy* wnd = self.get()) return wnd->OnFreeCarGranted();
+        if (cars.empty()) return;
+        const int car =
+            cars[static_cast<size_t>(World::Current().Rand().Range(0, static_cast<int>(cars.size())))];
+        Ledger& ledger = Ledger::Instance();
+        ledger.Settle(ledger.Owe({.kind = kOwedKind, .to = to, .arg = car}));
     });
 }
 

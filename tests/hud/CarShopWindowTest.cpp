@@ -145,24 +145,32 @@ TEST_F(CarShopWindowTest, TheFreeCarIsWonBySpinningOverTheRow) {
 // The desktop ad network's own timings: the video plays for seconds and its reward comes after the
 // player closed it; meanwhile the car shop was closed. What was watched for is still given.
 TEST_F(CarShopWindowTest, AVideoThatEndsAfterTheShopClosedStillGivesTheCar) {
-    TempFolder saves;
-    std::filesystem::copy_file(AssetStore().Root() / CoreConfig::kAssetPath, saves / CoreConfig::kFileName);
-    ASSERT_NO_FATAL_FAILURE(Start(kRow, &saves, /*adNetwork=*/true));
-    for (int i = 0; i < 10000 && !ADs::HasRewardedVideo(); ++i) Frames(1);
-    ASSERT_TRUE(ADs::HasRewardedVideo());
-    Open("dealer_a");
-    ASSERT_TRUE(Btn("free").Click());
-    ASSERT_TRUE(AdMediation::Instance().IsShowing());
-    const double playing = *AdMediation::Instance().SecondsToPlay();
-    EXPECT_GT(playing, 5);
-    Run(1);
-    ASSERT_TRUE(Btn("close").Click());
-    EXPECT_FALSE(Wnd().IsVisible());
-    while (AdMediation::Instance().IsShowing() && world->Time().realtimeSinceStartup() < 60) Frames(10);
-    EXPECT_GT(world->Time().realtimeSinceStartup(), playing);
-    Run(0.5f);
-    ASSERT_EQ(Cars().size(), 1u);
-    EXPECT_EQ(Stored("dealer_a_" + Cars()[0]->Object().Name().substr(4)), 1);
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "the window is gone" : "the window is closed");
+        TempFolder saves;
+        std::filesystem::copy_file(AssetStore().Root() / CoreConfig::kAssetPath,
+                                   saves / CoreConfig::kFileName);
+        ASSERT_NO_FATAL_FAILURE(Start(kRow, &saves, /*adNetwork=*/true));
+        for (int i = 0; i < 10000 && !ADs::HasRewardedVideo(); ++i) Frames(1);
+        ASSERT_TRUE(ADs::HasRewardedVideo());
+        Open("dealer_a");
+        ASSERT_TRUE(Btn("free").Click());
+        ASSERT_TRUE(AdMediation::Instance().IsShowing());
+        const double playing = *AdMediation::Instance().SecondsToPlay();
+        EXPECT_GT(playing, 5);
+        Run(1);
+        if (destroyed) {
+            world->Destroy(world->Find("ui/wnd_car"));
+        } else {
+            ASSERT_TRUE(Btn("close").Click());
+            EXPECT_FALSE(Wnd().IsVisible());
+        }
+        while (AdMediation::Instance().IsShowing() && world->Time().realtimeSinceStartup() < 60) Frames(10);
+        EXPECT_GT(world->Time().realtimeSinceStartup(), playing);
+        Run(0.5f);
+        ASSERT_EQ(Cars().size(), 1u);
+        EXPECT_EQ(Stored("dealer_a_" + Cars()[0]->Object().Name().substr(4)), 1);
+    }
 }
 
 // The car is won when the video is granted; closing the shop or leaving the app during the spin does not
