@@ -1,8 +1,10 @@
 #include "game/Ledger.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
