@@ -48,7 +48,8 @@ TEST_F(BankTest, AddingRaisesTheAddNoticeFirstWithTheStoreAlreadyWritten) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"coins +5 (stored 25/-1)", "changed 25 0 (stored 25/-1)"}));
     Bank::AddCoin(0);
     Bank::AddCoin(-3);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"changed 25 0 (stored 25/-1)", "changed 25 0 (stored 25/-1)"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"changed 25 0 (stored 25/-1)", "changed 25 0 (stored 25/-1)"}));
     Bank::AddDiamonds(0);
     Bank::AddDiamonds(-2);
     EXPECT_EQ(Take(),
