@@ -6,7 +6,6 @@
 //
 // Every crossroad is also its own traffic light: cars that reach it stop inside its volume and are released
 // one at a time by a few right-of-way rules (CrossroadTraffic.cpp).
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,15 +93,10 @@ public:
     void OnContactEnd(const Contact& contact) override;
 
 private:
-    friend class RouteGraph;
     // The active neighbours in authored order (the candidate list of the choices).
     void ActiveWays(std::vector<Crossroad*>& out) const;
     Task Release(Ref<Car> car, float delay);
     bool IsMyVolume(const Contact& contact) const;
-
-    // Scratch of the route planner's graph snapshot: valid while m_searchStamp matches its build.
-    int m_searchIndex = -1;
-    uint64_t m_searchStamp = 0;
 };
 
 // The car a contact or ray reached: the Car on the object hit or on one of its parents.
