@@ -63,14 +63,20 @@ bool VoxObjectHub::AddBrick(int count) {
     if (!m_list.empty()) {
         const int pick = GetWorld().Rand().Range(0, static_cast<int>(m_list.size()));
         IVoxObject* member = m_list[static_cast<size_t>(pick)].get();
-        if (member->AddBrick(count)) m_list.erase(m_list.begin() + pick);
+        if (member->AddBrick(count)) {
+            m_list.erase(m_list.begin() + pick);
+            // The last member done: the hub's own reactions (its dealer's showroom, its camera zoom...).
+            if (m_list.empty()) RunOwnReactions(Object(), ReactionCall::Execute);
+        }
     }
     return m_list.empty();
 }
 
 bool VoxObjectHub::Load() {
     Prepare();
+    const bool wasEmpty = m_list.empty();
     std::erase_if(m_list, [](const Ref<IVoxObject>& m) { return !m || m->Load(); });
+    if (m_list.empty() && !wasEmpty) RunOwnReactions(Object(), ReactionCall::ExecuteComplited);
     return m_list.empty();
 }
 
