@@ -51,9 +51,12 @@ void TrafficHandler::EnableTrafficOnStreet(const std::vector<SceneObject*>& stre
     std::vector<Crossroad*> crossroads;
     for (SceneObject* street : streets)
         if (street) street->GetComponentsInChildren(crossroads);
+    // Each spawn crossroad once: two entries would start two cars on the same spot.
     std::vector<Crossroad*> spawns;
     for (Crossroad* x : crossroads)
-        if (Crossroad* way = x->GetRandomCrossroadWay(nullptr, x, nullptr)) spawns.push_back(way);
+        if (Crossroad* way = x->GetRandomCrossroadWay(nullptr, x, nullptr);
+            way && std::find(spawns.begin(), spawns.end(), way) == spawns.end())
+            spawns.push_back(way);
     if (spawns.empty() || cars.empty()) return;
     if (cars.size() < spawns.size())
         SpawnCarsByOne(spawns, cars);
