@@ -2,6 +2,7 @@
 // no two drive through each other.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -30,7 +31,9 @@ TEST_P(StreetSoak, ThirtyCarsKeepDrivingWithoutDrivingThroughEachOther) {
     EXPECT_EQ(r.cars, setup.carsBought);
     EXPECT_EQ(r.stalled, 0) << r.stalledCars;
     EXPECT_EQ(r.overlaps, 0) << r.firstOverlap << "; longest " << r.longestOverlap << " s";
-    RecordProperty("overlaps", r.overlaps);
+    std::printf("seed %llu: %d cars, %d stalled, %d overlaps (longest %.2f s) over %.0f s\n",
+                static_cast<unsigned long long>(setup.seed), r.cars, r.stalled, r.overlaps, r.longestOverlap,
+                setup.seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StreetSoak, ::testing::Values(1u, 2u, 3u));
