@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Validate.h"
+#include "gltf/GlbMesh.h"
 #include "render/Mesh.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb::validate {
 namespace {

@@ -9,9 +9,9 @@
 #include "ValidateContext.h"
 #include "app/tools/bake/Bake.h"
 #include "assets/AssetStore.h"
+#include "gltf/GlbMesh.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxLoader.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb::validate {
 namespace {
