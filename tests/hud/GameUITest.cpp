@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GameUIFixture.h"
+#include "browser/Browser.h"
 #include "crew/WorkersHeap.h"
 #include "game/Bank.h"
 #include "game/GameKeys.h"
@@ -12,7 +13,6 @@
 #include "game/Stats.h"
 #include "haptics/Haptics.h"
 #include "services/ADs.h"
-#include "browser/Browser.h"
 #include "services/CoreConfig.h"
 #include "services/SoundsMan.h"
 #include "ui/BoosterPanel.h"

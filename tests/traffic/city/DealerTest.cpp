@@ -69,8 +69,8 @@ TEST(Dealers, ShowroomCarsRollOutWhenTheirDealerIsFinished) {
     // Each dealer finished by deliveries, as the crew lays bricks.
     for (Showroom& room : rooms) {
         room.dealer->StartBuild();
-        for (int delivery = 0; delivery < 100000 && !room.dealer->AddBrick(50); ++delivery) {
-        }
+        for (int delivery = 0; delivery < 100000 && !room.dealer->IsCompleted(); ++delivery)
+            room.dealer->AddBrick(50);
         ASSERT_TRUE(room.dealer->IsCompleted()) << room.dealer->Object().Path();
     }
     Play(world, 4);
