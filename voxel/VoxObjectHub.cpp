@@ -71,6 +71,8 @@ int VoxObjectHub::AddBrick(int count) {
         if (!member->IsCompleted()) break;
         m_list.erase(m_list.begin() + pick);
         count -= n;
+        // The last member done: the hub's own reactions (its dealer's showroom, its camera zoom...).
+        if (m_list.empty()) RunOwnReactions(Object(), ReactionCall::Execute);
     }
     return laid;
 }
@@ -81,7 +83,9 @@ void VoxObjectHub::OnSaveBrick() {
 
 bool VoxObjectHub::Load() {
     Prepare();
+    const bool wasEmpty = m_list.empty();
     std::erase_if(m_list, [](const Ref<IVoxObject>& m) { return !m || m->Load(); });
+    if (m_list.empty() && !wasEmpty) RunOwnReactions(Object(), ReactionCall::ExecuteComplited);
     return m_list.empty();
 }
 

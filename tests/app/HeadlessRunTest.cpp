@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "prefs/PrefStore.h"
+#include "scene/World.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,7 +91,7 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     const Json& j = r.report;
     for (const char* key :
          {"simulated_s", "frames", "wall_s", "level", "current_building", "current_bricks", "current_total",
-          "buildings_completed", "coins", "diamonds", "truck_drives", "log_counts"})
+          "buildings_completed", "coins", "diamonds", "truck_drives", "log_counts", "cars", "cars_stalled"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_DOUBLE_EQ(j["simulated_s"].get<double>(), 300.0);
     EXPECT_EQ(j["frames"].get<int>(), 18000);
@@ -100,6 +103,7 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     EXPECT_GE(j["coins"].get<int>(), 20 + 75);  // the starting purse and a coin per brick of house_a
     EXPECT_GE(j["diamonds"].get<int>(), 160);   // the bot collected the win window's bonus
     EXPECT_EQ(j["log_counts"]["error"].get<int>(), 0);
+    EXPECT_EQ(j["cars_stalled"].get<int>(), 0);
 
     // Both analytics channels heard the first house start and finish and the second start.
     std::vector<std::string> events;
@@ -115,6 +119,23 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     for (const char* expected : {"LEVEL_START \"1\"", "level_start 1", "LEVEL_COMPL \"1\"", "level_finish 1",
                                  "LEVEL_START \"2\"", "level_start 2"})
         EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
+}
+
+TEST(HeadlessRun, TheReportCountsTheCarsOnTheStreets) {
+    SaveDir save;
+    {
+        // A player with both streets open and three cars bought.
+        vb::World writer;
+        vb::PrefStore& prefs = vb::PrefStore::Instance();
+        ASSERT_TRUE(prefs.Open(save.Path()));
+        prefs.SetInt("road_index", 2);
+        prefs.SetInt("shop_0", 3);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const RunResult r = Play(save, "--simulate 120");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.report["cars"].get<int>(), 3);
+    EXPECT_EQ(r.report["cars_stalled"].get<int>(), 0);
 }
 
 TEST(HeadlessRun, ARestartContinuesTheSameHouseWithItsBricks) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "BuildingTestWorld.h"
@@ -94,6 +95,34 @@ TEST_F(Hubs, ARestartRestoresEachMemberAndKeepsOnlyTheUnfinished) {
         EXPECT_EQ(h.GetObjGUID(), "");
         EXPECT_EQ(members[0]->Object().FindChild("SOLID") != nullptr, c.storedA == 100);
     }
+}
+
+TEST_F(Hubs, TheHubsOwnReactionsRunWithItsLastMember) {
+    // Reactions on the hub and on its children that are no members (a showroom, a camera zoom) belong to
+    // the hub; each member runs its own.
+    VoxObjectHub& h = MakeHub(2);
+    AddRecorder(h.Object(), "hub");
+    AddRecorder(*h.Object().FindChild("lamp"), "lamp");
+    AddRecorder(members[0]->Object(), "m0");
+    AddRecorder(members[1]->Object(), "m1");
+    EXPECT_FALSE(h.Load());
+    h.StartBuild();
+    while (!h.IsCompleted()) {
+        const bool hubRan = std::find(calls.begin(), calls.end(), "hub:Execute") != calls.end();
+        ASSERT_FALSE(hubRan) << "before the last member";
+        ASSERT_GT(h.AddBrick(10), 0);
+    }
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"hub:Execute", "lamp:Execute"}));
+    // Found complete at the next start: the hub's reactions once more, as for a plain building.
+    calls.clear();
+    Restart();
+    VoxObjectHub& again = MakeHub(2);
+    AddRecorder(again.Object(), "hub");
+    AddRecorder(members[0]->Object(), "m0");
+    EXPECT_TRUE(again.Load());
+    EXPECT_EQ(calls, (std::vector<std::string>{"m0:ExecuteComplited", "hub:ExecuteComplited"}));
 }
 
 TEST_F(Hubs, AHubWithoutMembersIsCompleteOnceInitialised) {

@@ -123,6 +123,41 @@ TEST_F(LoaderTest, ABrokenModelIsLoggedWithItsPlace) {
     EXPECT_FALSE(l.HasGrid());
 }
 
+TEST_F(LoaderTest, AModelTooLargeToFlattenIsLoggedWithItsSize) {
+    // One 256 x 256 x 1 sheet shown 1,024 times, one above the other: 67 M cells in its box, 537 MB
+    // flattened. A few hundred KB of file must not cost that.
+    VoxFile f;
+    f.models.push_back({256, 256, 1, {{0, 0, 0, 1}, {255, 255, 0, 2}}});
+    VoxNode root;
+    root.childId = 1;
+    VoxNode group;
+    group.kind = VoxNodeKind::Group;
+    VoxNode sheet;
+    sheet.kind = VoxNodeKind::Shape;
+    sheet.models = {{0, 0}};
+    f.nodes = {root, group, sheet};
+    for (int k = 0; k < 1024; ++k) {
+        VoxNode t;
+        t.childId = 2;  // every transform shows the same shape
+        t.frames = {VoxFrame{0, kVoxIdentityRotation, 0, 0, k}};
+        f.nodes[1].children.push_back(static_cast<int>(f.nodes.size()));
+        f.nodes.push_back(t);
+    }
+    VoxError err;
+    const auto bytes = WriteVox(f, err);
+    ASSERT_TRUE(bytes) << err.Text();
+    WriteAsset("Vox/sheets.vox", *bytes);
+    VoxLoader& l = MakeLoader("Vox/sheets.vox");
+    LogCapture log;
+    l.LoadVox(false, nullptr);
+    EXPECT_FALSE(l.HasGrid());
+    ASSERT_FALSE(log.Lines().empty());
+    const std::string& line = log.Lines().back().text;
+    EXPECT_NE(line.find("Vox/sheets.vox: "), std::string::npos) << line;
+    EXPECT_NE(line.find("256 x 256 x "), std::string::npos) << line;
+    EXPECT_NE(line.find("16777216 in all"), std::string::npos) << line;
+}
+
 TEST(GuidGen, MakesFreshGuidText) {
     World world;
     const std::string a = GUID_GEN::GenGUID(), b = GUID_GEN::GenGUID();
