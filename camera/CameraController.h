@@ -102,6 +102,7 @@ private:
 
     Vec3 m_touchStart{0};
     bool m_click = false;
+    bool m_holding = false;  // one finger is down and m_touchStart is the ground point under it
     Ref<EffectProc> m_effect;
     float m_zoom = 62.0f;
     bool m_blockMoving = false;

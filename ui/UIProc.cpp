@@ -49,10 +49,10 @@ void UIProc::OnCreated() {
     if (GetWorld().GetInstance<UIProc>()) return;
     GetWorld().SetInstance<UIProc>(this);
     // The camera applies no unforced zoom while one of the counted windows is open.
-    GetWorld().Service<CameraContext>().isWindowOpen = [self = Ref<UIProc>(this)] {
+    GetWorld().Service<CameraContext>().SetWindowOpen([self = Ref<UIProc>(this)] {
         const UIProc* ui = self.get();
         return ui && ui->IsOpenAnyWnd();
-    };
+    });
 }
 
 void UIProc::OnDestroyed() {

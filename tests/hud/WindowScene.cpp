@@ -80,7 +80,7 @@ WindowSceneTest::WindowSceneTest() {
     registry.Register<TestGameWindow>();
     building = &world.CreateObject("building");
     building->SetPosition(kBuildingPos);
-    CameraContext::Get().currentTarget = [this] { return building; };
+    CameraContext::Get().SetCurrentTarget([this] { return building; });
 }
 
 void WindowSceneTest::Load() {
