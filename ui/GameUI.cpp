@@ -76,7 +76,7 @@ void GameUI::Start() {
     if (!stats.HasTimerExist(UpgradeButton::kRewardedTimer))
         stats.SetTimer(UpgradeButton::kRewardedTimer, m_rewardBtnDelayFirst);
 
-    if (x2 && x2->CanShow()) x2->Show(true);
+    if (x2) x2->Offer();
 
     UpdateUI(0);
     UpdateData(Bank::CoinsAmount(), Bank::DiamondsAmount());
@@ -141,7 +141,7 @@ void GameUI::BtnRoadState() {
 
 void GameUI::onBuildingComplete() {
     ++m_completed;
-    if (BtnBricksX2* x2 = m_btnBrickX2.get(); x2 && x2->CanShow()) x2->Show(true);
+    if (BtnBricksX2* x2 = m_btnBrickX2.get()) x2->Offer();
 }
 
 void GameUI::EnableBooster() {

@@ -4,14 +4,15 @@
 #include "game/Game.h"
 #include "game/GameProc.h"
 #include "scenefile/ComponentRegistry.h"
-#include "ui/BtnCarShop.h"
 #include "ui/AdScreen.h"
 #include "ui/BannerCover.h"
 #include "ui/BoosterPanel.h"
 #include "ui/BtnBricksX2.h"
+#include "ui/BtnCarShop.h"
+#include "ui/BtnSpeedBooster.h"
 #include "ui/BuildClick.h"
-#include "ui/Button.h"
 #include "ui/BuildEvent.h"
+#include "ui/Button.h"
 #include "ui/CoinSpawner.h"
 #include "ui/CoinsFlyUI.h"
 #include "ui/GameUI.h"
@@ -21,12 +22,12 @@
 #include "ui/UIProc.h"
 #include "ui/UpgradeButton.h"
 #include "ui/Window.h"
+#include "ui/WndBuildEvent.h"
+#include "ui/WndBuildUpgrade.h"
 #include "ui/WndCarBuy.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
-#include "ui/WndBuildUpgrade.h"
-#include "ui/WndBuildEvent.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
 
@@ -62,7 +63,9 @@ void RegisterWindowManagerComponents(ComponentRegistry& registry) {
 // "Hide" closes any window: a close button needs no handler of its own.
 template <typename... Windows>
 void HideOnMessage() {
-    (TypeOf<Windows>().messages.insert_or_assign("Hide", [](Component& c) { static_cast<Windows&>(c).Hide(); }), ...);
+    (TypeOf<Windows>().messages.insert_or_assign("Hide",
+                                                 [](Component& c) { static_cast<Windows&>(c).Hide(); }),
+     ...);
 }
 
 }  // namespace
@@ -101,6 +104,8 @@ void RegisterHudComponents() {
     registry.Message<GameUI, &GameUI::onClickStrength>("onClickStrength");
     registry.Message<GameUI, &GameUI::EnableBooster>("EnableBooster");
     registry.Message<BtnBricksX2, &BtnBricksX2::onClickMe>("onClickMe");
+    registry.Register<BtnSpeedBooster>();
+    registry.Message<BtnSpeedBooster, &BtnSpeedBooster::onClickMe>("onClickMe");
     registry.Register<WndBuildUpgrade>();
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::UpgradeBuilding>("UpgradeBuilding");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");

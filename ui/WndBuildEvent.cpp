@@ -73,14 +73,20 @@ bool WndBuildEvent::CanPay() const {
     return m_priceCurrency == Currency::diamonds ? Bank::IsHaveDiamond(m_price) : Bank::IsHaveCoins(m_price);
 }
 
+bool WndBuildEvent::CanBuy() const {
+    const BuildEvent* event = m_buildEvent.get();
+    return event && !event->IsEventStarded() && CanPay();
+}
+
 void WndBuildEvent::CheckButtons() {
-    if (Button* buy = m_btnUpgrade.get()) buy->SetInteractable(CanPay());
+    // Pressable exactly when a press buys the event.
+    if (Button* buy = m_btnUpgrade.get()) buy->SetInteractable(CanBuy());
     if (Text* price = m_txtPrice.get()) price->SetText(std::to_string(m_price));
 }
 
 void WndBuildEvent::OnClickStartEvent() {
-    // Only a building with upgradable parts sells its event for the price.
-    if (m_ub.empty()) return;
+    // Any building with an event sells it for the price, whether or not it has upgradable parts.
+    if (!CanBuy()) return;
     const bool paid =
         m_priceCurrency == Currency::diamonds ? Bank::SpendDiamonds(m_price) : Bank::SpendCoins(m_price);
     if (!paid) return;

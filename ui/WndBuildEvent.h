@@ -74,6 +74,8 @@ protected:
 
 private:
     bool CanPay() const;
+    // There is an event, it is not running and the purse holds its price.
+    bool CanBuy() const;
     void StartEventLater();
 };
 

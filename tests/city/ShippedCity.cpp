@@ -111,6 +111,20 @@ SceneObject& ShippedCity::Current() {
     return *current;
 }
 
+void ShippedCity::LookAt(const std::string& path) {
+    constexpr float kStride = 8;  // scene units per drag: the point dragged stays well on the screen
+    const Vec2 centre{kWidth / 2, kHeight / 2};
+    const Vec3 target = Obj(path).Position();
+    for (int i = 0; i < 40 && glm::length(Viewed() - target) > 1; ++i) {
+        Vec3 step = target - Viewed();
+        step.y = 0;
+        if (glm::length(step) > kStride) step = glm::normalize(step) * kStride;
+        // The ground `step` beyond the centre is dragged to the centre.
+        Drag(ScreenOf(GroundUnder(centre) + step), centre, 6);
+    }
+    EXPECT_LT(glm::length(Viewed() - target), 1.0f) << path;
+}
+
 void ShippedCity::TapBuilding(const std::string& path) {
     Tap(ScreenOf(Obj(path).Position() + Vec3(0, 2, 0)));
 }

@@ -64,6 +64,8 @@ public:
 
     // The flow controller's current building.
     SceneObject& Current();
+    // Drags the city until the view is centred on the object at `path`, as a player looks for it.
+    void LookAt(const std::string& path);
     // A tap on the top of a building, where the player sees it.
     void TapBuilding(const std::string& path);
 

@@ -117,6 +117,35 @@ TEST_F(WindowManagerTest, ANewerRequestReplacesTheOneStillWaiting) {
     EXPECT_FALSE(Upgrade().IsVisible());
 }
 
+// Windows open one at a time: a window that opens while another waits for the camera is waited for in
+// turn, and a rating asked for over an open window takes its turn after it.
+TEST_F(WindowManagerTest, AWindowThatOpensDuringTheWaitIsWaitedForInTurn) {
+    Window& rate = Get<Window>("ui/rate");
+    Ui().ShowMessage("Road closed");
+    Upgrade().Show(building);
+    EXPECT_TRUE(Press("ui/msg/ok"));
+    Wait(1);
+    rate.Show(true);
+    Wait(4);
+    EXPECT_FALSE(Upgrade().IsVisible()) << "opened over the rating window";
+    rate.Hide();
+    Wait(3.4f);
+    EXPECT_FALSE(Upgrade().IsVisible());
+    Wait(0.3f);
+    EXPECT_TRUE(Upgrade().IsVisible());
+    EXPECT_EQ(Upgrade().shows, 1);
+}
+
+TEST_F(WindowManagerTest, ARatingAskedForOverAnOpenWindowTakesItsTurnAfterIt) {
+    Window& win = Get<wndGameWin>("ui/win");
+    win.Show(true);
+    EXPECT_TRUE(Ui().ShowRateUS(true));  // it will open: the caller shows no advert instead
+    EXPECT_FALSE(Active("ui/rate"));
+    win.Hide();
+    Wait(3.6f);
+    EXPECT_TRUE(Active("ui/rate"));
+}
+
 TEST_F(WindowManagerTest, OnlyTheCountedWindowsHoldBackTheGameWorldWindows) {
     struct Case {
         const char* path;
