@@ -11,10 +11,14 @@
 
 namespace vb {
 
+class BannerCover;
 class Game;
 class GameUI;
 class Text;
 class Window;
+class WndBuildEvent;
+class WndBuildUpgrade;
+class WndCarBuy;
 class WndGameOver;
 class WndMainMenu;
 class WndRateUS;
@@ -40,10 +44,11 @@ public:
     Ref<wndGameWin> m_wndGameWin;
     Ref<WndRateUS> m_wndRateUS;
     Ref<wndMessage> m_msg;
-    Ref<Window> m_wndBuildUpgrade;
-    Ref<Window> WndBuildEvent;
-    Ref<Window> m_wndCarBuy;
-    Ref<Component> m_bannerCover;
+    // Each window by its own type, so a reference to the wrong object is a load error naming the field.
+    Ref<WndBuildUpgrade> m_wndBuildUpgrade;
+    Ref<vb::WndBuildEvent> WndBuildEvent;  // the field is named after its type
+    Ref<WndCarBuy> m_wndCarBuy;
+    Ref<BannerCover> m_bannerCover;
     int m_txtDebugLines = 0;
 
     template <typename V>
