@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "TestCity.h"
 #include "assets/AssetStore.h"
 #include "game/GameFlowComponents.h"
 #include "physics/BoxCollider.h"
@@ -175,7 +176,7 @@ void FlowTest::Load(const FlowSceneSpec& spec) {
         if (b.canUpgrade) store.SetInt("guid-" + b.name + "-v0", 1);
     store.Save();
     // The small HUD of the game test city (its templates/hud.json).
-    world->Service<AssetStore>().SetRoot(VOXBURG_TEST_DATA);
+    world->Service<AssetStore>().SetRoot(TestCityAssets());
     const LoadResult r = LoadSceneText(*world, FlowSceneJson(spec), "flow-test.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? std::string() : r.errors.front());
     Frames(1);
