@@ -73,7 +73,8 @@ public:
     // One line on the debug console.
     static void DebugOut(const std::string& text);
 
-    // Shows `wnd` as soon as no other window is open. A newer request replaces one still waiting.
+    // Shows `wnd` as soon as no other window is open, also none that opened while it waited. A newer
+    // request replaces one still waiting.
     void ShowWndWhenCan(Window* wnd);
     // Any of the game-world windows, the rating window or the message box is open (the main menu and the
     // game-over window do not count).
@@ -82,8 +83,8 @@ public:
     // Asks the win window to open for `level` when no other window is in the way.
     void ShowWin(int level);
     void ShowGameOver(bool canContinue, int scores);
-    // Shows the rating window when it may open (forced: at any level, still once per installation);
-    // false when it did not open.
+    // Shows the rating window when it may open (forced: at any level, still once per installation), at
+    // once or after the window that is open; false when it will not open.
     bool ShowRateUS(bool force);
     // Hiding a menu that is not open does nothing (no hide hook runs).
     void ShowMainMenu(bool show);
