@@ -1,10 +1,15 @@
 // The camera's ways back to the building under construction on the shipped city: the crosshair button
-// after a drag, the timed return after the next-upgradable button, and the win window's return.
+// after a drag, the timed return after the next-upgradable button, the win window's return and the window
+// manager's return before a waiting window opens.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "ShippedCity.h"
 #include "camera/CameraController.h"
 #include "game/Bank.h"
+#include "game/GameKeys.h"
+#include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
 #include "ui/Button.h"
 #include "voxel/UpgradableBuilding.h"
@@ -81,6 +86,58 @@ TEST(CityCamera, TheNextUpgradableButtonShowsABuildingAndTheCameraComesBackByIts
     // Every move re-arms the 8 s return; then the camera glides back to the building under construction.
     city.Run(CameraController::kMoveBackTimer + 1.5f);
     EXPECT_LT(Away(city, city.Current()), 1.0f);
+}
+
+bool RunUntil(ShippedCity& city, float seconds, const std::function<bool()>& done) {
+    for (float t = 0; t < seconds; t += ShippedCity::kFrame) {
+        if (done()) return true;
+        city.Frames(1);
+    }
+    return done();
+}
+
+bool Completed() {
+    return PrefStore::Instance().HasKey(kRoadButtonKey);
+}
+
+// The win window flies the camera back when it opens: the player had sent it to an upgradable building
+// (whose 8 s return is far off) just before.
+TEST(CityCamera, TheWinWindowBringsTheCameraBackToTheFinishedBuilding) {
+    TempFolder save;
+    ShippedCity::WriteStage(save.Path(), 11, /*bricksLeft=*/1);
+    ShippedCity city(save.Path());
+    ASSERT_TRUE(city.Loaded());
+    const char* win = "hud/canvas/wnd_win";
+    ASSERT_TRUE(RunUntil(city, 120, Completed));
+    ASSERT_TRUE(city.Press(kNextUb));
+    city.Run(1.2f);
+    ASSERT_GT(Away(city, city.Current()), 20.0f);
+    ASSERT_TRUE(RunUntil(city, 3, [&] { return city.Obj(win).ActiveSelf(); }));
+    city.Run(1.4f);
+    EXPECT_LT(Away(city, city.Current()), 1.0f);
+}
+
+// A win window that waits behind the event window: when the event window closes, the window manager
+// flies the camera back (and holds it there) before the win window opens.
+TEST(CityCamera, TheWindowManagerBringsTheCameraBackBeforeAWaitingWindowOpens) {
+    TempFolder save;
+    ShippedCity::WriteStage(save.Path(), 22, /*bricksLeft=*/1);
+    ShippedCity city(save.Path());
+    ASSERT_TRUE(city.Loaded());
+    const char* hall = "buildings/b21_town_hall";
+    const char* win = "hud/canvas/wnd_win";
+    city.LookAt(hall);
+    city.TapBuilding(hall);
+    ASSERT_TRUE(city.Obj("hud/canvas/wnd_event").ActiveSelf());
+    ASSERT_TRUE(RunUntil(city, 120, Completed));
+    city.Run(2.5f);  // the win window asks for its turn 2 s after the completion
+    ASSERT_FALSE(city.Obj(win).ActiveSelf());
+    ASSERT_GT(Away(city, city.Current()), 20.0f);
+    ASSERT_TRUE(city.Press("hud/canvas/wnd_event/card/close"));
+    city.Run(1.4f);
+    EXPECT_LT(Away(city, city.Current()), 1.0f);
+    EXPECT_FALSE(city.Obj(win).ActiveSelf());
+    EXPECT_TRUE(RunUntil(city, 3, [&] { return city.Obj(win).ActiveSelf(); }));
 }
 
 }  // namespace
