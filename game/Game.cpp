@@ -3,6 +3,7 @@
 #include "camera/CameraController.h"
 #include "game/Bank.h"
 #include "game/GameProc.h"
+#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "input/Input.h"
 #include "log/Log.h"
@@ -59,6 +60,9 @@ void Game::Start() {
         flow->Init(m_cameraController.get());
     else
         LogError("game", "Game '{}' has no flow controller (m_gameProc)", Object().Path());
+    // Money that was in flight when the last run ended without a word (a kill, a crash) arrives now, on
+    // the city as it was restored.
+    Ledger::Instance().SettleAll();
 }
 
 void Game::Update() {

@@ -198,6 +198,8 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
     stats.SetLevel(GetIndexBuilding());
     PrefStore& store = PrefStore::Instance();
     store.SetInt(kRoadButtonKey, 1);
+    // The bonus is owed from now, saved with the road flag, whatever becomes of the win window.
+    wndGameWin::OweBonus();
     store.Save();
     BuildCompleteFX(&vox->Object());
     UpdateState();
@@ -249,6 +251,7 @@ void GameProc::UpdateState() {
 }
 
 void GameProc::InvokeUpdate() {
+    if (m_unfocused) Stats::Instance().LoseFocus();
     GameUI* hud = m_gameUI.get();
     CameraController* cam = m_cameraController.get();
     if (hud && cam) hud->ShowCurrentObjBtn(!cam->IsInRange(CurrObj()));
@@ -271,7 +274,15 @@ SceneObject* GameProc::GetNextUb(SceneObject* current) const {
 }
 
 void GameProc::OnAppFocus(bool focus) {
-    if (focus) AddOfflineBrick(true);
+    m_unfocused = !focus;
+    if (focus) {
+        AddOfflineBrick(true);
+        return;
+    }
+    // The bricks of the last second are kept with their coins, so the next start neither lays nor
+    // pays them again.
+    if (IVoxObject* vox = m_currObj.get()) vox->OnSaveBrick();
+    PrefStore::Instance().Save();
 }
 
 }  // namespace vb

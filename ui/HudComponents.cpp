@@ -3,6 +3,7 @@
 #include "fx/EffectProc.h"
 #include "game/Game.h"
 #include "game/GameProc.h"
+#include "game/Ledger.h"
 #include "scenefile/ComponentRegistry.h"
 #include "ui/AdScreen.h"
 #include "ui/BannerCover.h"
@@ -107,6 +108,10 @@ void RegisterHudComponents() {
     registry.Register<BtnSpeedBooster>();
     registry.Message<BtnSpeedBooster, &BtnSpeedBooster::onClickMe>("onClickMe");
     registry.Register<WndBuildUpgrade>();
+    // The goods that money in flight may still be owed for, delivered by the ledger when they are due.
+    Ledger::SetDelivery(WndBuildUpgrade::kOwedKind, &WndBuildUpgrade::DeliverUpgrade);
+    Ledger::SetDelivery(WndBuildEvent::kOwedKind, &WndBuildEvent::DeliverEvent);
+    Ledger::SetDelivery(WndCarBuy::kOwedKind, &WndCarBuy::DeliverCar);
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::UpgradeBuilding>("UpgradeBuilding");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::Hide>("Hide");
@@ -116,7 +121,6 @@ void RegisterHudComponents() {
     registry.Message<BuildEvent, &BuildEvent::ActivateBuildEvent>("ActivateBuildEvent");
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickStartEvent>("OnClickStartEvent");
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
-    registry.Message<WndBuildEvent, &WndBuildEvent::StartEvent>("StartEvent");
     registry.Register<CoinsFlyUI>();
     registry.Message<wndGameWin, &wndGameWin::onClickGet>("onClickGet");
     registry.Message<wndGameWin, &wndGameWin::onClickGetX2>("onClickGetX2");

@@ -127,7 +127,8 @@ TEST_F(Bake, TheGameLoadsTheSameBricksFromTheCacheAsFromTheModelAndShowsTheBaked
     ASSERT_TRUE(LoadSceneFile(*world, (Assets() / "scenes/city.json").string()).ok);
     auto* building = world->Find("streets/a")->GetComponent<VoxObject>();
     building->StartBuild();
-    ASSERT_TRUE(building->AddBrick(3));
+    building->AddBrick(3);
+    ASSERT_TRUE(building->IsCompleted());
     const SceneObject* holder = building->Object().FindChild("SOLID/Mesh");
     ASSERT_TRUE(holder);
     const auto& shown = holder->GetComponent<MeshFilter>()->GetMesh();

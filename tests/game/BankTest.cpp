@@ -43,11 +43,13 @@ TEST_F(BankTest, FreshInstallReadsTwentyCoins) {
 TEST_F(BankTest, AddingRaisesTheAddNoticeFirstWithTheStoreAlreadyWritten) {
     Bank::Read();
     Take();
+    // A change writes its own currency only, in one save: the diamonds stay as they were (not stored).
     Bank::AddCoin(5);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"coins +5 (stored 25/0)", "changed 25 0 (stored 25/0)"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"coins +5 (stored 25/-1)", "changed 25 0 (stored 25/-1)"}));
     Bank::AddCoin(0);
     Bank::AddCoin(-3);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"changed 25 0 (stored 25/0)", "changed 25 0 (stored 25/0)"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"changed 25 0 (stored 25/-1)", "changed 25 0 (stored 25/-1)"}));
     Bank::AddDiamonds(0);
     Bank::AddDiamonds(-2);
     EXPECT_EQ(Take(),

@@ -22,15 +22,15 @@ void TestBuilding::StartBuild() {
     m_inProcess = true;
 }
 
-bool TestBuilding::AddBrick(int count) {
+int TestBuilding::AddBrick(int count) {
     addBrickCalls.push_back(count);
+    const int before = m_voxels;
     m_voxels = std::min(m_total, m_voxels + std::max(count, 1));
     PrefStore& store = PrefStore::Instance();
     store.SetInt(m_guid, m_voxels);
     store.Save();
-    if (m_voxels < m_total) return false;
-    m_inProcess = false;
-    return true;
+    if (m_voxels >= m_total) m_inProcess = false;
+    return m_voxels - before;
 }
 
 bool TestBuilding::Load() {

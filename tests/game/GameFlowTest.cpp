@@ -30,7 +30,7 @@ protected:
     void Deliver(int bricks) {
         IVoxObject* vox = Flow().m_currObj.get();
         ASSERT_NE(vox, nullptr);
-        if (vox->AddBrick(bricks))
+        if (vox->AddBrick(bricks) > 0 && vox->IsCompleted())
             Flow().onBuildingComplete(vox);
         else
             Flow().onBuilding(vox);

@@ -73,6 +73,7 @@ struct TowerSpec {
     bool twoParts = false;  // a hub of two upgradable parts ("tower/left", "tower/right") instead of one
     bool allQuad = false;
     bool offerWindow = false;
+    bool secondTower = false;  // a second finished tower "tower2" of one part after the first
 };
 
 std::string SceneJson(const TowerSpec& t);
