@@ -97,7 +97,7 @@ int HeadlessRunner::Run() {
         RunOptions options = m_options;
         options.startTime = AddSeconds(clockStart, plan.startSeconds);
         GameSession session(options);
-        if (!session.Start(/*silent=*/true)) return kExitSceneFailed;
+        if (!session.Start(/*silent=*/true)) return session.Refused() ? kExitSaveInUse : kExitSceneFailed;
         World& world = session.GetWorld();
         if (player) player->Restarted(plan.startSeconds / 60.0);
         if (lab) lab->Attach(plan.startSeconds / 60.0);

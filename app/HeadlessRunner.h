@@ -20,7 +20,8 @@ public:
     // Exit codes besides 0.
     static constexpr int kExitSceneFailed = 1;
     static constexpr int kExitNotSaved = 3;
-    static constexpr int kExitLabNotWritten = 6;
+    static constexpr int kExitSaveInUse = 6;  // another copy of the game holds the save
+    static constexpr int kExitLabNotWritten = 7;
     static constexpr long long kFramesPerMinute = 3600;
 
     explicit HeadlessRunner(RunOptions options) : m_options(std::move(options)) {}
