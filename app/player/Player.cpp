@@ -6,13 +6,20 @@
 
 #include "scene/SceneObject.h"
 #include "scene/World.h"
+#include "ui/AdScreen.h"
 #include "ui/BoosterPanel.h"
+#include "ui/BtnBricksX2.h"
 #include "ui/BuildClick.h"
 #include "ui/Button.h"
 #include "ui/GameUI.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
+#include "ui/UpgradeButton.h"
 #include "ui/Window.h"
+#include "ui/WndBuildEvent.h"
+#include "ui/WndBuildUpgrade.h"
+#include "ui/WndCarBuy.h"
+#include "ui/wndGameWin.h"
 
 namespace vb {
 namespace {
@@ -20,13 +27,32 @@ namespace {
 // The three crew upgrade buttons of the HUD, as the player names them.
 struct CrewButton {
     const char* name;
-    const char* path;
+    Ref<UpgradeButton> GameUI::*button;
 };
 constexpr CrewButton kCrewButtons[] = {
-    {"speed", "canvas/bottom/speed"},
-    {"workers", "canvas/bottom/workers"},
-    {"strength", "canvas/bottom/strength"},
+    {"speed", &GameUI::m_speedBtn},
+    {"workers", &GameUI::m_workersBtn},
+    {"strength", &GameUI::m_strengthBtn},
 };
+
+template <typename T>
+SceneObject* ObjectOf(const Ref<T>& ref) {
+    T* c = ref.get();
+    return c ? &c->Object() : nullptr;
+}
+
+std::string TextOf(const Ref<Text>& ref) {
+    const Text* t = ref.get();
+    return t ? t->GetText() : std::string();
+}
+
+bool Shown(const SceneObject* o) {
+    return o && o->ActiveInHierarchy();
+}
+
+std::function<Reach()> ReachOf(const SceneObject* widget) {
+    return [widget] { return ReachWidget(widget); };
+}
 
 // A number as the HUD shows it: "1200", "1,200", "1.2K", "3M". Nothing for other text.
 std::optional<double> ShownNumber(const std::string& text) {
@@ -49,7 +75,7 @@ std::optional<double> ShownNumber(const std::string& text) {
 }
 
 // The buttons a window is closed with, by the names the interface gives them.
-constexpr const char* kCloseNames[] = {"close", "ok", "continue", "later", "no_thanks", "get"};
+constexpr const char* kCloseNames[] = {"close", "ok", "play", "continue", "later", "no_thanks", "get"};
 
 }  // namespace
 
@@ -111,12 +137,9 @@ void Player::Step() {
 
 void Player::WatchProgress() {
     // The building's progress bar and its number, as a person glances at them.
-    const SceneObject* bar = Widget("canvas/top/progress/fill");
-    const SceneObject* level = Widget("canvas/top/level");
-    const Image* fill = bar ? bar->GetComponent<Image>() : nullptr;
-    const Text* number = level ? level->GetComponent<Text>() : nullptr;
+    const Image* fill = Hud()->m_imgProgressBar.get();
     const float seen = fill ? fill->FillAmount() : 0.0f;
-    const std::string title = number ? number->GetText() : std::string();
+    const std::string title = TextOf(Hud()->m_txtLevel);
     if (seen != m_barSeen || title != m_titleSeen) m_lastProgress = Now();
     m_barSeen = seen;
     m_titleSeen = title;
@@ -147,33 +170,19 @@ void Player::Fail(const std::string& action, const std::string& reason) {
     m_failures.push_back(FailedAction{action, reason, 1, Minutes()});
 }
 
-SceneObject* Player::Hud() const {
-    if (!m_hud)
-        if (const GameUI* hud = World::Current().FindObjectOfType<GameUI>()) m_hud = &hud->Object();
+GameUI* Player::Hud() const {
+    if (!m_hud) m_hud = World::Current().FindObjectOfType<GameUI>();
     return m_hud;
 }
 
-SceneObject* Player::Widget(const std::string& path) const {
-    SceneObject* hud = Hud();
-    return hud ? hud->FindChild(path) : nullptr;
-}
-
-std::function<Reach()> Player::WidgetReach(std::string path) const {
-    return [this, path = std::move(path)] { return ReachWidget(Widget(path)); };
-}
-
-bool Player::Shown(const std::string& path) const {
-    const SceneObject* w = Widget(path);
-    return w && w->ActiveInHierarchy();
-}
-
 bool Player::AdvertPlaying() const {
-    return Shown("canvas/advert/card");
+    const AdScreen* screen = Hud()->Object().GetComponentInChildren<AdScreen>(/*includeInactive=*/true);
+    return screen && Shown(screen->m_card.get());
 }
 
 Window* Player::TopWindow() const {
     std::vector<Window*> windows;
-    Hud()->GetComponentsInChildren(windows);
+    Hud()->Object().GetComponentsInChildren(windows);
     // The booster panel is a strip of the HUD, not a window in the player's way.
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (!dynamic_cast<BoosterPanel*>(*it) && (*it)->Object().ActiveInHierarchy()) return *it;
@@ -181,55 +190,47 @@ Window* Player::TopWindow() const {
 }
 
 void Player::HandleWindow(Window& window) {
-    SceneObject& object = window.Object();
-    const std::string base = "canvas/" + object.Name() + "/card/";
-    const auto pressable = [&](const char* button) { return ReachWidget(Widget(base + button)).ok; };
-    const std::string& name = object.Name();
-    if (name == "wnd_win") {
-        if (m_style.rewardedOffers && !m_winX2Tried && Shown(base + "x2")) {
+    const auto pressable = [](const auto& button) { return ReachWidget(ObjectOf(button)).ok; };
+    if (auto* win = dynamic_cast<wndGameWin*>(&window)) {
+        if (m_style.rewardedOffers && !m_winX2Tried && Shown(win->m_btnGetX2.get())) {
             m_winX2Tried = true;
-            Plan("win reward x2 (video)", WidgetReach(base + "x2"));
+            Plan("win reward x2 (video)", ReachOf(win->m_btnGetX2.get()));
         } else {
-            Plan("collect the win reward", WidgetReach(base + "get"));
+            Plan("collect the win reward", ReachOf(win->m_btnGet.get()));
         }
-    } else if (name == "wnd_upgrade") {
-        if (m_style.buildingUpgrades && pressable("buy"))
-            Plan("buy a building upgrade", WidgetReach(base + "buy"));
-        else if (m_style.rewardedOffers && pressable("free"))
-            Plan("free building upgrade (video)", WidgetReach(base + "free"), kRetrySeconds);
+    } else if (auto* upgrade = dynamic_cast<WndBuildUpgrade*>(&window)) {
+        if (m_style.buildingUpgrades && pressable(upgrade->m_btnUpgrade))
+            Plan("buy a building upgrade", ReachOf(ObjectOf(upgrade->m_btnUpgrade)));
+        else if (m_style.rewardedOffers && pressable(upgrade->m_btnFreeUpgrade))
+            Plan("free building upgrade (video)", ReachOf(ObjectOf(upgrade->m_btnFreeUpgrade)),
+                 kRetrySeconds);
         else
-            CloseOffer(base);
-    } else if (name == "wnd_event") {
-        if (m_style.rewardedOffers && pressable("free"))
-            Plan("free build event (video)", WidgetReach(base + "free"), kRetrySeconds);
-        else if (m_style.rewardedOffers && pressable("buy"))
-            Plan("start a build event", WidgetReach(base + "buy"));
+            CloseOffer(window.Object());
+    } else if (auto* event = dynamic_cast<WndBuildEvent*>(&window)) {
+        if (m_style.rewardedOffers && pressable(event->m_btnFreeUpgrade))
+            Plan("free build event (video)", ReachOf(ObjectOf(event->m_btnFreeUpgrade)), kRetrySeconds);
+        else if (m_style.rewardedOffers && pressable(event->m_btnUpgrade))
+            Plan("start a build event", ReachOf(ObjectOf(event->m_btnUpgrade)));
         else
-            CloseOffer(base);
-    } else if (name == "wnd_car") {
-        if (m_style.rewardedOffers && pressable("free"))
-            Plan("free car (video)", WidgetReach(base + "free"), kRetrySeconds);
+            CloseOffer(window.Object());
+    } else if (auto* cars = dynamic_cast<WndCarBuy*>(&window)) {
+        if (m_style.rewardedOffers && pressable(cars->m_btnFreeCar))
+            Plan("free car (video)", ReachOf(ObjectOf(cars->m_btnFreeCar)), kRetrySeconds);
         else
-            CloseOffer(base);
-    } else if (name == "wnd_menu") {
-        Plan("play from the menu", WidgetReach(base + "play"));
-    } else if (name == "wnd_rate") {
-        Plan("close the rating window", WidgetReach(base + "close"));
+            CloseOffer(window.Object());
     } else {
-        CloseUnknownWindow(object);
+        CloseWindow(window.Object());
     }
 }
 
-void Player::CloseOffer(const std::string& base) {
+void Player::CloseOffer(const SceneObject& window) {
     // An offer the player does not take: the building that made it is left alone for a while.
     if (!m_lastTapped.empty()) m_restUntil["tap " + m_lastTapped] = Now() + kDeclinedRestSeconds;
-    Plan("close " + base.substr(base.find('/') + 1, base.rfind("/card/") - base.find('/') - 1),
-         WidgetReach(base + "close"));
+    CloseWindow(window);
 }
 
-void Player::CloseUnknownWindow(SceneObject& window) {
-    // A window the player has not met before: it is closed with its close (or OK) button, or its only
-    // button, as a person would.
+void Player::CloseWindow(const SceneObject& window) {
+    // A window is closed with its close (or OK, or play) button, or its only button, as a person would.
     std::vector<Button*> buttons;
     window.GetComponentsInChildren(buttons);
     const Button* chosen = nullptr;
@@ -242,64 +243,48 @@ void Player::CloseUnknownWindow(SceneObject& window) {
         Fail(action, "no close button");
         return;
     }
-    const std::string hudPath = Hud()->Path();
-    std::string path = chosen->Object().Path().substr(hudPath.size() + 1);
-    Plan(action, WidgetReach(std::move(path)));
+    Plan(action, ReachOf(&chosen->Object()));
 }
 
 void Player::LookAtHud() {
-    if (Shown("canvas/bottom/road")) {
-        Plan("open the next street", WidgetReach("canvas/bottom/road"));
+    GameUI& hud = *Hud();
+    if (SceneObject* road = ObjectOf(hud.m_btnRoad); Shown(road)) {
+        Plan("open the next street", ReachOf(road));
         return;
     }
-    if (m_style.rewardedOffers && Shown("canvas/bottom/x2") && Shown("canvas/bottom/x2/offer")) {
-        Plan("x2 bricks (video)", WidgetReach("canvas/bottom/x2"), kRetrySeconds);
+    const BtnBricksX2* x2 = hud.m_btnBrickX2.get();
+    if (m_style.rewardedOffers && x2 && Shown(&x2->Object()) && Shown(ObjectOf(x2->m_txtFor5Min))) {
+        Plan("x2 bricks (video)", ReachOf(&x2->Object()), kRetrySeconds);
         if (m_intent) return;
     }
     // A crew with nothing to build is not worth upgrading (the city is finished).
-    if (m_style.rewardedOffers && CrewAtWork() && FreeCrewUpgrade()) return;
-    if (m_style.crewUpgrades && CrewAtWork() && CrewUpgrade()) return;
+    if (m_style.rewardedOffers && CrewAtWork() && CrewUpgrade(/*free=*/true)) return;
+    if (m_style.crewUpgrades && CrewAtWork() && CrewUpgrade(/*free=*/false)) return;
     BuildingOffers();
 }
 
-bool Player::FreeCrewUpgrade() {
-    // Of the buttons offering a free upgrade, the one the crew is weakest in (the lowest level shown).
-    const CrewButton* weakest = nullptr;
-    double lowest = 0;
-    for (const CrewButton& b : kCrewButtons) {
-        const SceneObject* label = Widget(std::string(b.path) + "/lvl");
-        const Text* text = label ? label->GetComponent<Text>() : nullptr;
-        const double level = text ? ShownNumber(text->GetText()).value_or(-1) : -1;
-        if (level < 0 || !Shown(std::string(b.path) + "/free") || !ReachWidget(Widget(b.path)).ok) continue;
-        if (!weakest || level < lowest) {
-            weakest = &b;
-            lowest = level;
-        }
-    }
-    if (!weakest) return false;
-    Plan(std::string("free ") + weakest->name + " upgrade (video)", WidgetReach(weakest->path),
-         kRetrySeconds);
-    return m_intent.has_value();
-}
-
-bool Player::CrewUpgrade() {
-    // The cheapest price shown on a button that is lit and not offering a video.
-    const CrewButton* cheapest = nullptr;
+bool Player::CrewUpgrade(bool free) {
+    // Paid: the cheapest price shown on a lit button that offers no video. Free: of the buttons offering
+    // a video, the one the crew is weakest in (the lowest level shown).
+    const CrewButton* chosen = nullptr;
     double best = 0;
     for (const CrewButton& b : kCrewButtons) {
-        const SceneObject* button = Widget(b.path);
-        const Button* control = button ? button->GetComponent<Button>() : nullptr;
-        const SceneObject* label = Widget(std::string(b.path) + "/cost/text");
-        const Text* text = label ? label->GetComponent<Text>() : nullptr;
-        if (!control || !control->IsInteractable() || !text || Shown(std::string(b.path) + "/free")) continue;
-        const std::optional<double> price = ShownNumber(text->GetText());
-        if (price && (!cheapest || *price < best)) {
-            cheapest = &b;
-            best = *price;
+        const UpgradeButton* button = (Hud()->*b.button).get();
+        if (!button || !ReachWidget(&button->Object()).ok || Shown(button->m_freeText.get()) != free)
+            continue;
+        const std::optional<double> shown =
+            ShownNumber(TextOf(free ? button->m_lvlText : button->m_costText));
+        if (shown && (!chosen || *shown < best)) {
+            chosen = &b;
+            best = *shown;
         }
     }
-    if (!cheapest) return false;
-    Plan(std::string("upgrade ") + cheapest->name, WidgetReach(cheapest->path));
+    if (!chosen) return false;
+    const SceneObject* target = &(Hud()->*chosen->button)->Object();
+    if (free)
+        Plan(std::string("free ") + chosen->name + " upgrade (video)", ReachOf(target), kRetrySeconds);
+    else
+        Plan(std::string("upgrade ") + chosen->name, ReachOf(target));
     return m_intent.has_value();
 }
 
@@ -329,8 +314,8 @@ bool Player::BuildingOffers() {
             return true;
         }
         // An upgrade offered off screen: the HUD's button takes the camera there.
-        if (upgrade && Shown("canvas/bottom/next_ub")) {
-            Plan("show the next upgradable building", WidgetReach("canvas/bottom/next_ub"), 10);
+        if (SceneObject* next = ObjectOf(Hud()->m_btnNextUb); upgrade && Shown(next)) {
+            Plan("show the next upgradable building", ReachOf(next), 10);
             if (m_intent) return true;
         }
     }

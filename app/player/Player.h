@@ -18,6 +18,7 @@
 namespace vb {
 
 class BuildClick;
+class GameUI;
 class SceneObject;
 class Window;
 
@@ -68,21 +69,18 @@ private:
     bool Resting(const std::string& action) const;
     void Fail(const std::string& action, const std::string& reason);
 
-    SceneObject* Hud() const;
-    SceneObject* Widget(const std::string& path) const;  // under the HUD
-    std::function<Reach()> WidgetReach(std::string path) const;
-    bool Shown(const std::string& path) const;
+    // The HUD; its references name the widgets the player looks for, wherever the layout puts them.
+    GameUI* Hud() const;
 
     bool AdvertPlaying() const;
     Window* TopWindow() const;
     void HandleWindow(Window& window);
-    void CloseOffer(const std::string& base);
-    void CloseUnknownWindow(SceneObject& window);
+    void CloseOffer(const SceneObject& window);
+    void CloseWindow(const SceneObject& window);
     void WatchProgress();
     bool CrewAtWork() const;
     void LookAtHud();
-    bool CrewUpgrade();
-    bool FreeCrewUpgrade();
+    bool CrewUpgrade(bool free);
     bool BuildingOffers();
     const std::vector<BuildClick*>& TapTargets();
 
@@ -98,7 +96,7 @@ private:
     double m_lastProgress = 0;  // when the progress bar or the building number last moved
     float m_barSeen = -1;
     std::string m_titleSeen;
-    mutable SceneObject* m_hud = nullptr;  // found once per session
+    mutable GameUI* m_hud = nullptr;  // found once per session
     std::vector<BuildClick*> m_targets;
     bool m_targetsFound = false;
     std::vector<FailedAction> m_failures;
