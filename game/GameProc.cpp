@@ -196,6 +196,8 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
     store.SetInt(kRoadButtonKey, 1);
     store.Save();
     BuildCompleteFX(&vox->Object());
+    // The player sees the finished building before its window opens, wherever the view was.
+    if (CameraController* cam = m_cameraController.get()) cam->MoveBack(true);
     UpdateState();
     WorkersWaitState();
     Invoke("ShowComplete", kShowCompleteDelay, [this] { ShowComplete(); });

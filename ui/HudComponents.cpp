@@ -4,14 +4,15 @@
 #include "game/Game.h"
 #include "game/GameProc.h"
 #include "scenefile/ComponentRegistry.h"
-#include "ui/BtnCarShop.h"
 #include "ui/AdScreen.h"
 #include "ui/BannerCover.h"
 #include "ui/BoosterPanel.h"
 #include "ui/BtnBricksX2.h"
+#include "ui/BtnCarShop.h"
 #include "ui/BuildClick.h"
-#include "ui/Button.h"
 #include "ui/BuildEvent.h"
+#include "ui/BuildingName.h"
+#include "ui/Button.h"
 #include "ui/CoinSpawner.h"
 #include "ui/CoinsFlyUI.h"
 #include "ui/GameUI.h"
@@ -21,12 +22,12 @@
 #include "ui/UIProc.h"
 #include "ui/UpgradeButton.h"
 #include "ui/Window.h"
+#include "ui/WndBuildEvent.h"
+#include "ui/WndBuildUpgrade.h"
 #include "ui/WndCarBuy.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
-#include "ui/WndBuildUpgrade.h"
-#include "ui/WndBuildEvent.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
 
@@ -62,7 +63,9 @@ void RegisterWindowManagerComponents(ComponentRegistry& registry) {
 // "Hide" closes any window: a close button needs no handler of its own.
 template <typename... Windows>
 void HideOnMessage() {
-    (TypeOf<Windows>().messages.insert_or_assign("Hide", [](Component& c) { static_cast<Windows&>(c).Hide(); }), ...);
+    (TypeOf<Windows>().messages.insert_or_assign("Hide",
+                                                 [](Component& c) { static_cast<Windows&>(c).Hide(); }),
+     ...);
 }
 
 }  // namespace
@@ -72,6 +75,8 @@ void RegisterHudComponents() {
     registry.Register<GameUI>();
     registry.Register<UIProc>();
     registry.Register<BuildClick>();
+    registry.Register<BuildingName>();
+    registry.Register<BuildingTitle>();
     registry.Register<wndGameWin>();
     registry.Register<Window>();
     registry.Register<BannerCover>();

@@ -14,6 +14,7 @@
 #include "services/Analytics.h"
 #include "services/CoreConfig.h"
 #include "services/FunnelAnalytics.h"
+#include "ui/BuildingName.h"
 #include "ui/CoinsFlyUI.h"
 #include "ui/Text.h"
 #include "ui/UIProc.h"
@@ -89,6 +90,7 @@ void wndGameWin::OnDestroyed() {
 
 void wndGameWin::onShowWnd() {
     SetText(m_txtComplete, kTitleHead + std::to_string(m_level) + "\n" + kTitleTail);
+    SetText(m_txtName, BuildingName::OfLevel(m_level));
     m_bonus = kBonus;
     SetText(m_txtCoins, "+" + std::to_string(m_bonus));
     SetText(m_txtX2, "X2");

@@ -1,5 +1,7 @@
 #include "gfx/UiRenderer.h"
 
+#include <algorithm>
+
 #include "gfx/Font.h"
 #include "gfx/GpuVertex.h"
 #include "gfx/RenderStats.h"
@@ -15,7 +17,8 @@ namespace vb {
 
 namespace {
 
-constexpr float kMinRectSide = 1e-4f;  // local units: a label this thin has no room for text
+constexpr float kMinRectSide = 1e-4f;   // local units: a label this thin has no room for text
+constexpr float kOutlineWidth = 0.05f;  // of the font size: a rim that reads without thickening the text
 
 // The affine map from the unit square of a widget's rectangle to the screen (corners as the draw list
 // gives them: bottom-left, top-left, top-right, bottom-right).
@@ -102,12 +105,25 @@ void UiRenderer::Build(const std::vector<UiDrawItem>& items, FontLibrary& fonts,
             glyphs.clear();
             font.Layout(text->GetText(), static_cast<float>(text->FontSize()), rect, text->Alignment(),
                         glyphs);
-            for (const GlyphQuad& g : glyphs) {
-                const Vec2 a = (g.min - rect.min) / size, b = (g.max - rect.min) / size;
-                const Vec2 p[4] = {toScreen(a), toScreen({a.x, b.y}), toScreen(b), toScreen({b.x, a.y})};
-                const Vec2 uv[4] = {g.uvMin, {g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}};
-                Quad(font.Atlas(), p, uv, color);
+            const auto glyphsAt = [&](Vec2 shift, uint32_t c) {
+                for (const GlyphQuad& g : glyphs) {
+                    const Vec2 a = (g.min + shift - rect.min) / size, b = (g.max + shift - rect.min) / size;
+                    const Vec2 p[4] = {toScreen(a), toScreen({a.x, b.y}), toScreen(b), toScreen({b.x, a.y})};
+                    const Vec2 uv[4] = {g.uvMin, {g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}};
+                    Quad(font.Atlas(), p, uv, c);
+                }
+            };
+            if (Rgba rim = text->OutlineColor(); rim.a > 0) {
+                // The rim is the glyphs drawn eight times round their place, under the glyphs themselves.
+                rim.a *= item.color.a;
+                const float d = std::max(1.5f, static_cast<float>(text->FontSize()) * kOutlineWidth);
+                const uint32_t rimColor = PackColor(rim);
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        if (dx != 0 || dy != 0)
+                            glyphsAt(Vec2(static_cast<float>(dx), static_cast<float>(dy)) * d, rimColor);
             }
+            glyphsAt(Vec2(0), color);
         }
     }
 }

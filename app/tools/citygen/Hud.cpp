@@ -62,12 +62,16 @@ Widget TopBar() {
     Widget top("top", kStretch, 0, 0, 0, 0);
     top.Add(Counter("coins", kTopLeft, 36, "coin"));
     top.Add(Counter("diamonds", kTopRight, -36, "diamond"));
-    top.Add(Widget("level", kTop, 0, -150, 620, 84).Label("Building 1", 58));
-    Widget bar("progress", kTop, 0, -246, 600, 46);
+    top.Add(Widget("level", kTop, 0, -150, 620, 84).Label("Building 1", 58).Outline());
+    top.Add(Widget("building_name", kTop, 0, -230, 620, 54)
+                .Label("", 38, Align::Centre, kGold)
+                .Outline()
+                .Component(Comp("BuildingTitle")));
+    Widget bar("progress", kTop, 0, -290, 600, 46);
     bar.Image("pill", kPlate).NoRaycast();
     bar.Add(Widget("fill", kStretch, 0, 0, -24, -14).FilledImage("", kGreen, 0).NoRaycast());
     top.Add(bar);
-    top.Add(Widget("score", kTop, 0, -300, 300, 40).Label("0", 30, Align::Centre, "#ffffff00").Inactive());
+    top.Add(Widget("score", kTop, 0, -344, 300, 40).Label("0", 30, Align::Centre, "#ffffff00").Inactive());
     top.Add(Widget("settings_btn", kTopRight, -36, -160, 104, 104)
                 .Image("panel", kPlate)
                 .Button("#.", "onClickSettings")
@@ -94,7 +98,7 @@ Widget TopBar() {
             .Button("#.", "onClickRateUS")
             .Add(Widget("text", kStretch, 0, 0, 0, 0).Label("Rate us", 40, Align::Centre, "#5a3a00")));
     top.Add(settings);
-    Widget booster("booster", kTop, 0, -330, 420, 40);
+    Widget booster("booster", kTop, 0, -374, 420, 40);
     booster.Image("pill", kPlate).Inactive();
     OJson panel = Comp("BoosterPanel");
     panel["m_fillImage"] = Ref("canvas/top/booster/fill");

@@ -54,6 +54,12 @@ Widget& Widget::Label(const std::string& text, int size, Align align, const std:
     return Component(t);
 }
 
+Widget& Widget::Outline(const std::string& colour) {
+    for (OJson& c : Components())
+        if (c["type"] == "Text") c["m_outline"] = colour;
+    return *this;
+}
+
 Widget& Widget::Button(const std::string& target, const std::string& method) {
     OJson b = Comp("Button");
     OJson call;

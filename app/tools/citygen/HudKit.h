@@ -35,6 +35,8 @@ public:
     Widget& FilledImage(const std::string& sprite, const std::string& colour, float fill);
     Widget& Label(const std::string& text, int size, Align align = Align::Centre,
                   const std::string& colour = "#ffffff");
+    // A dark rim round the label's glyphs, for text drawn straight over the city.
+    Widget& Outline(const std::string& colour = "#1d2433d0");
     // A press sends `method` to the object at `target` ("#hud").
     Widget& Button(const std::string& target, const std::string& method);
     Widget& Toggle(const std::string& target, const std::string& method, const std::string& checkmark);

@@ -78,13 +78,15 @@ Widget WinWindow() {
     c["m_btnGet"] = Ref(card + "get");
     c["m_btnGetX2"] = Ref(card + "x2");
     c["m_txtComplete"] = Ref(card + "title2");
+    c["m_txtName"] = Ref(card + "name");
     c["m_txtCoins"] = Ref(card + "reward/text");
     c["m_txtX2"] = Ref(card + "x2/text");
     c["m_animatorX2"] = Ref(card + "x2");
     c["m_instagram"] = Ref(card + "social");
     Widget k = Card("", 820);
     k.Add(Widget("title2", kTop, 0, -30, 820, 170).Label("Building 1 complete!", 58, Align::Centre, kInk));
-    k.Add(Amount("reward", -230, "diamond", "+10"));
+    k.Add(Widget("name", kTop, 0, -196, 820, 60).Label("", 42, Align::Centre, kBlue));
+    k.Add(Amount("reward", -262, "diamond", "+10"));
     Widget x2 = PillButton("x2", kBottom, 0, 220, 600, kViolet, self, "onClickGetX2", "x2 reward", "play");
     x2.Component(Comp("Animator"));
     k.Add(std::move(x2));

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 #include "CityPlan.h"
 #include "Props.h"
 
@@ -42,6 +44,37 @@ OJson MeshTemplate(const std::string& name, const ModelInfo& m) {
     OJson t;
     t["name"] = name;
     t["children"] = OJson::array({MeshObjectJson(m, "body")});
+    return t;
+}
+
+// A burst of flakes, each thrown up and out on its own body, spinning as it falls back.
+OJson ConfettiTemplate(Output& out, const std::string& name) {
+    constexpr int kFlakes = 24;
+    constexpr float kGoldenTurn = 2.39996f;  // radians: the flakes spread evenly round the circle
+    std::vector<ModelInfo> colours;
+    for (int c = 0; c < kConfettiColours; ++c) {
+        const PropModel flake = MakeConfettiFlake(c);
+        colours.push_back(out.AddModel(flake.name, flake.model, flake.voxSize));
+    }
+    OJson t;
+    t["name"] = name;
+    t["children"] = OJson::array();
+    for (int k = 0; k < kFlakes; ++k) {
+        const float angle = kGoldenTurn * static_cast<float>(k);
+        const float side = 2.5f + static_cast<float>(k % 4);       // units/s sideways
+        const float up = 7.0f + static_cast<float>(k % 5) * 1.2f;  // units/s upwards
+        OJson body = Comp("Rigidbody");
+        body["m_mass"] = 0.02;
+        body["m_velocity"] = Vec(std::cos(angle) * side, up, std::sin(angle) * side);
+        body["m_angularVelocity"] = Vec(4.0f + static_cast<float>(k % 3), static_cast<float>(k % 7), 3.0f);
+        OJson collider = Comp("SphereCollider");
+        collider["m_radius"] = 0.15;
+        OJson flake = Child(fmt::format("flake_{:02}", k + 1), {0, 0, 0});
+        flake["components"] = OJson::array({body, collider});
+        flake["children"] =
+            OJson::array({MeshObjectJson(colours[static_cast<size_t>(k % kConfettiColours)], "body")});
+        t["children"].push_back(flake);
+    }
     return t;
 }
 
@@ -206,6 +239,7 @@ TemplateNames MakeTemplates(Output& out, Random& rng, const std::vector<int>& us
         }
         simple(names.ground, MakeGroundTile(rng));
         simple(names.balloons, MakeBalloons());
+        t[names.confetti] = ConfettiTemplate(out, names.confetti);
         out.AddText("templates/props.json", JsonText(TemplatesFile(t)));
         names.files.push_back("templates/props.json");
     }
