@@ -11,6 +11,7 @@
 #include "game/GameProc.h"
 #include "game/Stats.h"
 #include "log/Log.h"
+#include "ui/WelcomeBack.h"
 #include "voxel/IVoxObject.h"
 
 namespace vb {
@@ -41,7 +42,9 @@ void GameProc::AddOfflineBrick(bool isLoseFocus) {
         onBuildingComplete(vox);
     else
         onBuilding(vox);
-    Bank::AddCoin(vox->GetVoxels() - before);
+    const int laid = vox->GetVoxels() - before;
+    Bank::AddCoin(laid);
+    WelcomeBack::Show(laid, laid);  // one coin per brick
 }
 
 }  // namespace vb

@@ -16,6 +16,7 @@
 #include "ui/CoinSpawner.h"
 #include "ui/CoinsFlyUI.h"
 #include "ui/GameUI.h"
+#include "ui/Hints.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
@@ -77,6 +78,8 @@ void RegisterHudComponents() {
     registry.Register<BuildClick>();
     registry.Register<BuildingName>();
     registry.Register<BuildingTitle>();
+    registry.Register<Hints>();
+    registry.Message<Hints, &Hints::Dismiss>("Dismiss");
     registry.Register<wndGameWin>();
     registry.Register<Window>();
     registry.Register<BannerCover>();

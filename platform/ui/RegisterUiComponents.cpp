@@ -6,6 +6,7 @@
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"
 #include "ui/LayoutGroup.h"
+#include "ui/NumberLabel.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
@@ -22,6 +23,8 @@ void RegisterUiComponents() {
     registry.Register<Text>();
     registry.Register<Button>();
     registry.Register<Toggle>();
+    registry.Register<NumberLabel>();
+    registry.Message<NumberLabel, &NumberLabel::ShowExact>("ShowExact");
 }
 
 }  // namespace vb

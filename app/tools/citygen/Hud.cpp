@@ -18,12 +18,15 @@ std::string Ref(const std::string& path) {
     return "#./" + path;
 }
 
-// A counter on a plate: the icon at the left, the number beside it.
+// A counter on a plate: the icon at the left, the number beside it, short once it is large; a tap on the
+// plate shows the exact number for a moment.
 Widget Counter(const std::string& name, Anchor a, float x, const std::string& icon) {
     Widget w(name, a, x, -40, 330, 104);
-    w.Image("pill", kPlate).NoRaycast();
+    w.Image("pill", kPlate).Button(Ref("canvas/top/" + name + "/text"), "ShowExact");
     w.Add(Widget("icon", kLeft, 8, 0, 92, 92).Image(icon, "#ffffff").NoRaycast().Group());
-    w.Add(Widget("text", kStretch, 40, 0, -110, 0).Label("0", 54, Align::Centre));
+    w.Add(Widget("text", kStretch, 40, 0, -110, 0)
+              .Label("0", 54, Align::Centre)
+              .Component(Comp("NumberLabel")));
     return w;
 }
 
@@ -139,7 +142,22 @@ Widget BottomBar() {
     x2.Add(Widget("offer", kBottom, 0, 14, 220, 60).Label("5 min", 40, Align::Centre, kGold));
     x2.Add(Widget("timer", kBottom, 0, 14, 220, 60).Label("05:00", 40).Inactive());
     bottom.Add(x2);
+    // A first-run hint, just above the buttons it talks about; a tap puts it away.
+    Widget hint("hint", kBottom, 0, 640, 1000, 130);
+    hint.Image("panel", "#1d2433e6").Button("#.", "Dismiss").Inactive();
+    hint.Add(Widget("text", kStretch, 0, 0, -40, 0).Label("", 38, Align::Centre));
+    bottom.Add(hint);
     return bottom;
+}
+
+OJson HintsComponent() {
+    const std::string b = "canvas/bottom/";
+    OJson hints = Comp("Hints");
+    hints["m_panel"] = Ref(b + "hint");
+    hints["m_text"] = Ref(b + "hint/text");
+    hints["m_crewButtons"] = OJson::array({Ref(b + "speed"), Ref(b + "workers"), Ref(b + "strength")});
+    hints["m_navButtons"] = OJson::array({Ref(b + "current"), Ref(b + "next_ub")});
+    return hints;
 }
 
 OJson GameUI(const std::string& game) {
@@ -182,7 +200,8 @@ void AddHud(Output& out, const std::string& game, const std::string& camera) {
 
     OJson root;
     root["name"] = "hud";
-    root["components"] = OJson::array({GameUI(game), UIProcComponent(game), CoinsFlyComponent()});
+    root["components"] =
+        OJson::array({GameUI(game), UIProcComponent(game), CoinsFlyComponent(), HintsComponent()});
     root["children"] = OJson::array({canvas});
     OJson file;
     file["templates"][kHudTemplate] = root;
