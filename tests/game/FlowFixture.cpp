@@ -139,8 +139,10 @@ std::string FlowSceneJson(const FlowSceneSpec& spec) {
     {{ "name": "ground", "components": [ {{ "type": "NavGround", "m_min": [-40, -40], "m_max": [40, 40] }} ] }},
     {camera}
     {{ "name": "wnd_upgrade", "active": false, "components": [ {{ "type": "ProbeWindow" }} ] }},
-    {{ "name": "hud", "components": [ {{ "type": "GameUI" }}, {{ "type": "UIProc", "m_wndGameWin": "#hud/win" }}, {{ "type": "CoinsFlyUI" }} ],
-      "children": [ {{ "name": "win", "active": false, "components": [ {{ "type": "wndGameWin", "m_coinsFly": "#hud" }} ] }} ] }},
+    {{ "name": "hud", "components": [ {{ "type": "GameUI" }}, {{ "type": "UIProc", "m_wndGameWin": "#hud/win", "m_msg": "#hud/msg" }}, {{ "type": "CoinsFlyUI" }} ],
+      "children": [ {{ "name": "win", "active": false, "components": [ {{ "type": "wndGameWin", "m_coinsFly": "#hud" }} ] }},
+                    {{ "name": "msg", "active": false, "components": [ {{ "type": "wndMessage", "m_text": "#hud/msg/text" }} ],
+                      "children": [ {{ "name": "text", "components": [ {{ "type": "Text" }} ] }} ] }} ] }},
     {{ "name": "street_a" }}, {{ "name": "street_b" }},
     {{ "name": "roads", "components": [ {{ "type": "RoadManager" }},
         {{ "type": "RoadProc", "m_roads": ["#street_a", "#street_b"], "m_roadManager": "#roads", "m_truck": "#truck" }} ] }},
