@@ -10,6 +10,7 @@
 #include "render/Animator.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
+#include "ui/DeliveryPopups.h"
 #include "voxel/IVoxObject.h"
 
 namespace vb {
@@ -116,7 +117,9 @@ void Worker::Deliver(const Contact& contact) {
             flow->onBuilding(building);
     }
     // One coin per brick actually laid: the last delivery pays only for what was still missing.
-    Bank::AddCoin(building->GetVoxels() - before);
+    const int paid = building->GetVoxels() - before;
+    Bank::AddCoin(paid);
+    DeliveryPopups::Show(Object().Position(), paid);
     // Leaving MoveToObj here is what makes one trip deliver exactly once while the contact lasts.
     OnBuldingTrigger();
 }

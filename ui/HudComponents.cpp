@@ -15,6 +15,7 @@
 #include "ui/Button.h"
 #include "ui/CoinSpawner.h"
 #include "ui/CoinsFlyUI.h"
+#include "ui/DeliveryPopups.h"
 #include "ui/GameUI.h"
 #include "ui/Hints.h"
 #include "ui/Image.h"
@@ -79,6 +80,7 @@ void RegisterHudComponents() {
     registry.Register<BuildingName>();
     registry.Register<BuildingTitle>();
     registry.Register<Hints>();
+    registry.Register<DeliveryPopups>();
     registry.Message<Hints, &Hints::Dismiss>("Dismiss");
     registry.Register<wndGameWin>();
     registry.Register<Window>();

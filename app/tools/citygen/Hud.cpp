@@ -150,6 +150,13 @@ Widget BottomBar() {
     return bottom;
 }
 
+OJson PopupsComponent() {
+    OJson c = Comp("DeliveryPopups");
+    c["m_template"] = Ref("canvas/popups/plus");
+    c["m_layer"] = Ref("canvas/popups");
+    return c;
+}
+
 OJson HintsComponent() {
     const std::string b = "canvas/bottom/";
     OJson hints = Comp("Hints");
@@ -195,13 +202,18 @@ void AddHud(Output& out, const std::string& game, const std::string& camera) {
     OJson c = Comp("Canvas");
     c["m_matchWidthOrHeight"] = 0.5;
     canvas["components"] = OJson::array({c});
-    canvas["children"] = OJson::array({TopBar().Json(), BottomBar().Json(), BannerCover().Json()});
+    // What each delivery earned rises from the site, under the bars and windows.
+    Widget popups("popups", kStretch, 0, 0, 0, 0);
+    popups.Add(
+        Widget("plus", kCentre, 0, 0, 300, 70).Label("+1", 50, Align::Centre, kGold).Outline().Inactive());
+    canvas["children"] =
+        OJson::array({popups.Json(), TopBar().Json(), BottomBar().Json(), BannerCover().Json()});
     for (const Widget& w : HudWindows(game, camera)) canvas["children"].push_back(w.Json());
 
     OJson root;
     root["name"] = "hud";
-    root["components"] =
-        OJson::array({GameUI(game), UIProcComponent(game), CoinsFlyComponent(), HintsComponent()});
+    root["components"] = OJson::array(
+        {GameUI(game), UIProcComponent(game), CoinsFlyComponent(), HintsComponent(), PopupsComponent()});
     root["children"] = OJson::array({canvas});
     OJson file;
     file["templates"][kHudTemplate] = root;

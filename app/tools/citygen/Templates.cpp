@@ -15,6 +15,7 @@ constexpr float kWorkerHeight = 2.0f;
 constexpr float kWorkerRadius = 0.35f;
 constexpr float kWorkerStartSpeed = 4.0f;     // the crew sets the real speed; this is the level-1 value
 constexpr float kWorkerAcceleration = 24.0f;  // units/s²: workers start and stop briskly
+constexpr float kWorkerFigureHeight = 2.75f;  // units: eleven cells of the worker's model
 constexpr float kLaneOffset = 1.0f;           // cars and the truck ride this far right of the centre line
 
 OJson Kinematic() {
@@ -99,7 +100,9 @@ OJson WorkerTemplate(Output& out) {
     t["components"] =
         OJson::array({worker, agent, Box({0, kWorkerHeight / 2, 0}, {0.8f, kWorkerHeight, 0.8f}), Kinematic(),
                       Comp("Animator")});
-    OJson carry = Child("carry", {0, 1.0f, 0.55f});
+    // The box rides on the head: from above, where the camera looks from, a box in the arms hides behind
+    // the worker's own shoulders.
+    OJson carry = Child("carry", {0, kWorkerFigureHeight, 0.05f});
     OJson boxObj = MeshObjectJson(box, "box");
     boxObj["active"] = false;
     carry["children"] = OJson::array({boxObj});
