@@ -13,6 +13,7 @@
 #include "ui/BuildEvent.h"
 #include "ui/BuildingName.h"
 #include "ui/Button.h"
+#include "ui/CityMeters.h"
 #include "ui/CoinSpawner.h"
 #include "ui/CoinsFlyUI.h"
 #include "ui/DeliveryPopups.h"
@@ -81,6 +82,8 @@ void RegisterHudComponents() {
     registry.Register<BuildingTitle>();
     registry.Register<Hints>();
     registry.Register<DeliveryPopups>();
+    registry.Register<CityProgress>();
+    registry.Register<EventCountdown>();
     registry.Message<Hints, &Hints::Dismiss>("Dismiss");
     registry.Register<wndGameWin>();
     registry.Register<Window>();

@@ -10,6 +10,7 @@
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
+#include "ui/ToggleCaption.h"
 
 namespace vb {
 
@@ -24,6 +25,7 @@ void RegisterUiComponents() {
     registry.Register<Button>();
     registry.Register<Toggle>();
     registry.Register<NumberLabel>();
+    registry.Register<ToggleCaption>();
     registry.Message<NumberLabel, &NumberLabel::ShowExact>("ShowExact");
 }
 

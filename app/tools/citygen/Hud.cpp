@@ -74,31 +74,49 @@ Widget TopBar() {
     bar.Image("pill", kPlate).NoRaycast();
     bar.Add(Widget("fill", kStretch, 0, 0, -24, -14).FilledImage("", kGreen, 0).NoRaycast());
     top.Add(bar);
+    // How much of the city stands, beside the current building's bar.
+    top.Add(Widget("city", kTop, -400, -290, 170, 46)
+                .Label("0 / 0", 34, Align::Centre)
+                .Outline()
+                .Component(Comp("CityProgress")));
+    // The time left of a running event, under the bar.
+    Widget event("event", kTop, 0, -420, 360, 64);
+    event.Image("pill", "#8a4fe0e6").NoRaycast();
+    event.Add(Widget("text", kStretch, 0, 0, -30, 0).Label("Event: 0:00", 36));
+    OJson countdown = Comp("EventCountdown");
+    countdown["m_plate"] = Ref("canvas/top/event");
+    countdown["m_text"] = Ref("canvas/top/event/text");
+    top.Component(countdown);
+    top.Add(event);
     top.Add(Widget("score", kTop, 0, -344, 300, 40).Label("0", 30, Align::Centre, "#ffffff00").Inactive());
     top.Add(Widget("settings_btn", kTopRight, -36, -160, 104, 104)
                 .Image("panel", kPlate)
                 .Button("#.", "onClickSettings")
                 .Add(Widget("icon", kCentre, 0, 0, 80, 80).Image("gear", "#ffffff").NoRaycast()));
-    Widget settings("settings", kTopRight, -36, -280, 420, 330);
+    Widget settings("settings", kTopRight, -36, -280, 500, 330);
     settings.Image("panel", "#ffffffee").Inactive();
-    const auto toggle = [](const std::string& name, float y, const std::string& caption,
+    // A switch is on while its thing is muted; the caption says what the player hears or feels.
+    const auto toggle = [](const std::string& name, float y, const std::string& thing,
                            const std::string& method) {
-        Widget t(name, kTop, 0, y, 380, 90);
+        Widget t(name, kTop, 0, y, 460, 90);
         t.Toggle("#.", method, Ref("canvas/top/settings/" + name + "/box/check"));
         t.Add(
             Widget("box", kLeft, 10, 0, 70, 70)
                 .Image("panel", "#c9ced8")
                 .Add(
                     Widget("check", kCentre, 0, 0, 46, 46).Image("panel", "#e0504a").NoRaycast().Inactive()));
-        t.Add(Widget("caption", kStretch, 50, 0, -110, 0).Label(caption, 38, Align::Left, "#2a3142"));
+        t.Add(Widget("caption", kStretch, 50, 0, -110, 0)
+                  .Label(thing + ": on", 38, Align::Left, "#2a3142")
+                  .Caption(Ref("canvas/top/settings/" + name), thing + ": off", thing + ": on"));
         return t;
     };
-    settings.Add(toggle("sfx", -20, "Sound off", "onClickMute"));
-    settings.Add(toggle("vibro", -120, "Vibration off", "onClickVibro"));
+    settings.Add(toggle("sfx", -20, "Sound", "onClickMute"));
+    settings.Add(toggle("vibro", -120, "Vibration", "onClickVibro"));
     settings.Add(
-        Widget("rate", kTop, 0, -222, 360, 88)
+        Widget("rate", kTop, 0, -222, 440, 88)
             .Image("pill", kGold)
             .Button("#.", "onClickRateUS")
+            .AlsoCall("#.", "onClickSettings")  // the panel makes way for what the button opens
             .Add(Widget("text", kStretch, 0, 0, 0, 0).Label("Rate us", 40, Align::Centre, "#5a3a00")));
     top.Add(settings);
     Widget booster("booster", kTop, 0, -374, 420, 40);

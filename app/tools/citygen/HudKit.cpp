@@ -69,6 +69,25 @@ Widget& Widget::Button(const std::string& target, const std::string& method) {
     return Component(b);
 }
 
+Widget& Widget::AlsoCall(const std::string& target, const std::string& method) {
+    for (OJson& c : Components())
+        if (c["type"] == "Button") {
+            OJson call;
+            call["m_target"] = target;
+            call["m_method"] = method;
+            c["m_onClick"].push_back(call);
+        }
+    return *this;
+}
+
+Widget& Widget::Caption(const std::string& toggle, const std::string& onText, const std::string& offText) {
+    OJson c = Comp("ToggleCaption");
+    c["m_toggle"] = toggle;
+    c["m_onText"] = onText;
+    c["m_offText"] = offText;
+    return Component(c);
+}
+
 Widget& Widget::Toggle(const std::string& target, const std::string& method, const std::string& checkmark) {
     OJson t = Comp("Toggle");
     t["m_graphic"] = checkmark;

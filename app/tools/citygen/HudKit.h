@@ -40,6 +40,10 @@ public:
     // A press sends `method` to the object at `target` ("#hud").
     Widget& Button(const std::string& target, const std::string& method);
     Widget& Toggle(const std::string& target, const std::string& method, const std::string& checkmark);
+    // A further call of the widget's button, after the ones it has.
+    Widget& AlsoCall(const std::string& target, const std::string& method);
+    // The label says the state of the switch at `toggle`: `onText` while it is on, `offText` while off.
+    Widget& Caption(const std::string& toggle, const std::string& onText, const std::string& offText);
     Widget& Group();  // group opacity
     Widget& Component(OJson c);
     Widget& Inactive();

@@ -1,6 +1,13 @@
 #include "HudWindowKit.h"
 
 namespace vb::citygen::windows {
+namespace {
+
+constexpr float kCardWidth = 900;
+constexpr float kCloseSize = 96;
+constexpr float kCloseMargin = 20;
+
+}  // namespace
 
 std::string Ref(const std::string& path) {
     return "#./" + path;
@@ -10,11 +17,13 @@ std::string WindowPath(const std::string& name) {
     return "canvas/" + name;
 }
 
-// A window's card: the panel in the middle of the screen with its title.
+// A window's card: the panel in the middle of the screen with its title, which keeps clear of the close
+// button in the top right corner on both sides, so it stays centred.
 Widget Card(const std::string& title, float height) {
-    Widget card("card", kCentre, 0, 0, 900, height);
+    Widget card("card", kCentre, 0, 0, kCardWidth, height);
     card.Image("panel", kPanel);
-    card.Add(Widget("title", kTop, 0, -40, 820, 90).Label(title, 60, Align::Centre, kInk));
+    const float titleWidth = kCardWidth - 2 * (kCloseMargin + kCloseSize + kCloseMargin);
+    card.Add(Widget("title", kTop, 0, -40, titleWidth, 90).Label(title, 52, Align::Centre, kInk));
     return card;
 }
 
@@ -39,7 +48,7 @@ Widget PillButton(const std::string& name, Anchor a, float x, float y, float wid
 }
 
 Widget CloseButton(const std::string& target, const std::string& method) {
-    return Widget("close", kTopRight, -20, -20, 96, 96)
+    return Widget("close", kTopRight, -kCloseMargin, -kCloseMargin, kCloseSize, kCloseSize)
         .Image("panel", "#e0504a")
         .Button(target, method)
         .Add(Widget("x", kStretch, 0, 0, 0, 0).Label("X", 50));
