@@ -18,6 +18,8 @@ class SceneObject;
 class WndCarBuy : public InGameWindow {
 public:
     static constexpr const char* kTypeName = "WndCarBuy";
+    static constexpr const char* kCarPictures =
+        "sprites/cars/";  // a car's picture is named after its template
     static constexpr const char* kFreeCarTimer = "rewarded_car";
     static constexpr const char* kPlacement = "car_shop";
     static constexpr const char* kRefreshCall = "UpdateWnd";
@@ -78,6 +80,7 @@ public:
 
     // The shop that spawns this dealer's cars: the tapped dealer's own, else m_carShop.
     CarShop* ActiveShop() const;
+    void ShowPictures();
     bool IsFreeCarReady() const;
 
 protected:

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "CarSprites.h"
 #include "CityPlan.h"
 #include "Props.h"
 
@@ -187,6 +188,7 @@ TemplateNames MakeTemplates(Output& out, Random& rng, const std::vector<int>& us
             const ModelInfo m = out.AddModel(car.name, car.model, car.voxSize);
             const std::string name = fmt::format("Car_{:02}", i + 1);
             t[name] = CarTemplate(m);
+            AddCarSprite(out, name, car.model);
             names.cars.push_back(name);
             names.carLength[i] = static_cast<float>(m.sizeZ) * m.voxSize;
         }
