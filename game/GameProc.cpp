@@ -8,6 +8,8 @@
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
+#include "render/Camera.h"
+#include "render/Screen.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "services/Analytics.h"
@@ -26,6 +28,15 @@ namespace vb {
 namespace {
 
 constexpr const char* kUpdateStateMessage = "UpdateState";
+
+// Whether the object's position shows on the screen of the main camera; true without a camera to ask.
+bool OnScreen(const SceneObject* object) {
+    const Camera* camera = Camera::Main();
+    if (!camera || !object) return true;
+    const Vec3 p = camera->WorldToScreenPoint(object->Position());
+    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(Screen::Width()) &&
+           p.y <= static_cast<float>(Screen::Height());
+}
 
 }  // namespace
 
@@ -249,7 +260,8 @@ void GameProc::UpdateState() {
 void GameProc::InvokeUpdate() {
     GameUI* hud = m_gameUI.get();
     CameraController* cam = m_cameraController.get();
-    if (hud && cam) hud->ShowCurrentObjBtn(!cam->IsInRange(CurrObj()));
+    // Near the middle of the view is not enough: zoomed in, the site can be off the screen within range.
+    if (hud && cam) hud->ShowCurrentObjBtn(!cam->IsInRange(CurrObj()) || !OnScreen(CurrObj()));
 }
 
 std::vector<BuildClick*> GameProc::GetBuildsWithUpgrades() const {

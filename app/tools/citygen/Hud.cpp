@@ -21,7 +21,7 @@ std::string Ref(const std::string& path) {
 // A counter on a plate: the icon at the left, the number beside it, short once it is large; a tap on the
 // plate shows the exact number for a moment.
 Widget Counter(const std::string& name, Anchor a, float x, const std::string& icon) {
-    Widget w(name, a, x, -40, 330, 104);
+    Widget w(name, a, x, -30, 330, kMinTap);
     w.Image("pill", kPlate).Button(Ref("canvas/top/" + name + "/text"), "ShowExact");
     w.Add(Widget("icon", kLeft, 8, 0, 92, 92).Image(icon, "#ffffff").NoRaycast().Group());
     w.Add(Widget("text", kStretch, 40, 0, -110, 0)
@@ -65,22 +65,22 @@ Widget TopBar() {
     Widget top("top", kStretch, 0, 0, 0, 0);
     top.Add(Counter("coins", kTopLeft, 36, "coin"));
     top.Add(Counter("diamonds", kTopRight, -36, "diamond"));
-    top.Add(Widget("level", kTop, 0, -150, 620, 84).Label("Building 1", 58).Outline());
-    top.Add(Widget("building_name", kTop, 0, -230, 620, 54)
+    top.Add(Widget("level", kTop, 0, -170, 620, 84).Label("Building 1", 58).Outline());
+    top.Add(Widget("building_name", kTop, 0, -250, 620, 54)
                 .Label("", 38, Align::Centre, kGold)
                 .Outline()
                 .Component(Comp("BuildingTitle")));
-    Widget bar("progress", kTop, 0, -290, 600, 46);
+    Widget bar("progress", kTop, 0, -310, 600, 46);
     bar.Image("pill", kPlate).NoRaycast();
     bar.Add(Widget("fill", kStretch, 0, 0, -24, -14).FilledImage("", kGreen, 0).NoRaycast());
     top.Add(bar);
     // How much of the city stands, beside the current building's bar.
-    top.Add(Widget("city", kTop, -400, -290, 170, 46)
+    top.Add(Widget("city", kTop, -400, -310, 170, 46)
                 .Label("0 / 0", 34, Align::Centre)
                 .Outline()
                 .Component(Comp("CityProgress")));
     // The time left of a running event, under the bar.
-    Widget event("event", kTop, 0, -420, 360, 64);
+    Widget event("event", kTop, 0, -440, 360, 64);
     event.Image("pill", "#8a4fe0e6").NoRaycast();
     event.Add(Widget("text", kStretch, 0, 0, -30, 0).Label("Event: 0:00", 36));
     OJson countdown = Comp("EventCountdown");
@@ -88,17 +88,17 @@ Widget TopBar() {
     countdown["m_text"] = Ref("canvas/top/event/text");
     top.Component(countdown);
     top.Add(event);
-    top.Add(Widget("score", kTop, 0, -344, 300, 40).Label("0", 30, Align::Centre, "#ffffff00").Inactive());
-    top.Add(Widget("settings_btn", kTopRight, -36, -160, 104, 104)
+    top.Add(Widget("score", kTop, 0, -364, 300, 40).Label("0", 30, Align::Centre, "#ffffff00").Inactive());
+    top.Add(Widget("settings_btn", kTopRight, -36, -176, kMinTap, kMinTap)
                 .Image("panel", kPlate)
                 .Button("#.", "onClickSettings")
                 .Add(Widget("icon", kCentre, 0, 0, 80, 80).Image("gear", "#ffffff").NoRaycast()));
-    Widget settings("settings", kTopRight, -36, -280, 500, 330);
+    Widget settings("settings", kTopRight, -36, -320, 500, 470);
     settings.Image("panel", "#ffffffee").Inactive();
     // A switch is on while its thing is muted; the caption says what the player hears or feels.
     const auto toggle = [](const std::string& name, float y, const std::string& thing,
                            const std::string& method) {
-        Widget t(name, kTop, 0, y, 460, 90);
+        Widget t(name, kTop, 0, y, 460, kMinTap);
         t.Toggle("#.", method, Ref("canvas/top/settings/" + name + "/box/check"));
         t.Add(
             Widget("box", kLeft, 10, 0, 70, 70)
@@ -111,15 +111,15 @@ Widget TopBar() {
         return t;
     };
     settings.Add(toggle("sfx", -20, "Sound", "onClickMute"));
-    settings.Add(toggle("vibro", -120, "Vibration", "onClickVibro"));
+    settings.Add(toggle("vibro", -164, "Vibration", "onClickVibro"));
     settings.Add(
-        Widget("rate", kTop, 0, -222, 440, 88)
+        Widget("rate", kTop, 0, -312, 440, kMinTap)
             .Image("pill", kGold)
             .Button("#.", "onClickRateUS")
             .AlsoCall("#.", "onClickSettings")  // the panel makes way for what the button opens
             .Add(Widget("text", kStretch, 0, 0, 0, 0).Label("Rate us", 40, Align::Centre, "#5a3a00")));
     top.Add(settings);
-    Widget booster("booster", kTop, 0, -374, 420, 40);
+    Widget booster("booster", kTop, 0, -394, 420, 40);
     booster.Image("pill", kPlate).Inactive();
     OJson panel = Comp("BoosterPanel");
     panel["m_fillImage"] = Ref("canvas/top/booster/fill");
@@ -161,7 +161,7 @@ Widget BottomBar() {
     x2.Add(Widget("timer", kBottom, 0, 14, 220, 60).Label("05:00", 40).Inactive());
     bottom.Add(x2);
     // A first-run hint, just above the buttons it talks about; a tap puts it away.
-    Widget hint("hint", kBottom, 0, 640, 1000, 130);
+    Widget hint("hint", kBottom, 0, 640, 1000, kMinTap);
     hint.Image("panel", "#1d2433e6").Button("#.", "Dismiss").Inactive();
     hint.Add(Widget("text", kStretch, 0, 0, -40, 0).Label("", 38, Align::Centre));
     bottom.Add(hint);

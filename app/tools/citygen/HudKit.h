@@ -25,6 +25,9 @@ inline constexpr Anchor kBottomStretch{0, 0, 1, 0, 0.5f, 0};  // full width alon
 
 inline const char* kFont = "fonts/DejaVuSans-Bold.ttf";
 
+// The smallest side of anything pressed: 44 points on a phone 360 points wide, in canvas units.
+inline constexpr float kMinTap = 132;
+
 enum class Align { Left = 3, Centre = 4, Right = 5 };
 
 class Widget {

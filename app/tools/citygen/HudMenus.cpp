@@ -21,7 +21,7 @@ Widget MainMenu() {
     settings.Inactive();
     const auto toggle = [&](const std::string& id, float x, const std::string& thing,
                             const std::string& method) {
-        Widget t(id, kCentre, x, 0, 320, 110);
+        Widget t(id, kCentre, x, 0, 320, kMinTap);
         t.Image("pill", "#e9eef7").Toggle(self, method, Ref(card + "settings/" + id + "/check"));
         t.Add(Widget("check", kLeft, 14, 0, 80, 80).Image("panel", "#e0504a").NoRaycast().Inactive());
         t.Add(Widget("caption", kStretch, 50, 0, -110, 0)
@@ -45,7 +45,8 @@ Widget RateWindow() {
     Widget k = Card("Do you like Voxburg?", 640);
     Widget stars("stars", kTop, 0, -170, 800, 150);
     for (int n = 1; n <= 5; ++n) {
-        Widget star(fmt::format("star_{}", n), kCentre, (static_cast<float>(n) - 3) * 150, 0, 130, 130);
+        Widget star(fmt::format("star_{}", n), kCentre, (static_cast<float>(n) - 3) * 150, 0, kMinTap,
+                    kMinTap);
         star.Image("star", "#ffffff5c");
         OJson b = Comp("Button");
         OJson call;
@@ -96,7 +97,7 @@ Widget GameOverWindow() {
         PillButton("continue", kBottom, 0, 200, 520, kViolet, "#.", "onClickContinue", "Continue", "play");
     cont.Add(Widget("timer", kRight, -30, 0, 80, 80).Label("6", 48));
     k.Add(cont.Inactive());
-    k.Add(Widget("no_thanks", kBottom, 0, 60, 400, 90)
+    k.Add(Widget("no_thanks", kBottom, 0, 60, 400, kMinTap)
               .Button(self, "onClickContinueCancel")
               .Label("No thanks", 40, Align::Centre, kInk)
               .Inactive());

@@ -4,8 +4,9 @@ namespace vb::citygen::windows {
 namespace {
 
 constexpr float kCardWidth = 900;
-constexpr float kCloseSize = 96;
-constexpr float kCloseMargin = 20;
+constexpr float kCloseSize = kMinTap;
+constexpr float kCloseMargin = 16;
+constexpr float kTitleGap = 8;  // between the title and the close button
 
 }  // namespace
 
@@ -22,8 +23,8 @@ std::string WindowPath(const std::string& name) {
 Widget Card(const std::string& title, float height) {
     Widget card("card", kCentre, 0, 0, kCardWidth, height);
     card.Image("panel", kPanel);
-    const float titleWidth = kCardWidth - 2 * (kCloseMargin + kCloseSize + kCloseMargin);
-    card.Add(Widget("title", kTop, 0, -40, titleWidth, 90).Label(title, 52, Align::Centre, kInk));
+    const float titleWidth = kCardWidth - 2 * (kCloseMargin + kCloseSize + kTitleGap);
+    card.Add(Widget("title", kTop, 0, -40, titleWidth, 90).Label(title, 48, Align::Centre, kInk));
     return card;
 }
 
@@ -39,7 +40,7 @@ Widget Window(const std::string& name, OJson component, Widget card) {
 Widget PillButton(const std::string& name, Anchor a, float x, float y, float width, const std::string& colour,
                   const std::string& target, const std::string& method, const std::string& caption,
                   const std::string& icon) {
-    Widget b(name, a, x, y, width, 130);
+    Widget b(name, a, x, y, width, kMinTap);
     b.Image("pill", colour).Button(target, method);
     if (!icon.empty()) b.Add(Widget("icon", kLeft, 24, 0, 84, 84).Image(icon, "#ffffff").NoRaycast());
     b.Add(
@@ -51,7 +52,7 @@ Widget CloseButton(const std::string& target, const std::string& method) {
     return Widget("close", kTopRight, -kCloseMargin, -kCloseMargin, kCloseSize, kCloseSize)
         .Image("panel", "#e0504a")
         .Button(target, method)
-        .Add(Widget("x", kStretch, 0, 0, 0, 0).Label("X", 50));
+        .Add(Widget("x", kStretch, 0, 0, 0, 0).Label("X", 60));
 }
 
 // A line of the card: an icon and a number ("+100" coins).

@@ -95,7 +95,7 @@ Widget WinWindow() {
     x2.Component(Comp("Animator"));
     k.Add(std::move(x2));
     k.Add(PillButton("get", kBottom, 0, 60, 420, kGreen, self, "onClickGet", "Collect"));
-    k.Add(Widget("social", kTopLeft, 20, -20, 110, 110)
+    k.Add(Widget("social", kTopLeft, 16, -16, kMinTap, kMinTap)
               .Image("panel", kBlue)
               .Button(self, "onClickInstagram")
               .Add(Widget("icon", kCentre, 0, 0, 84, 84).Image("star", "#ffffff").NoRaycast()));
@@ -123,7 +123,7 @@ Widget EventWindow() {
     profit.Add(Widget("diamond", kLeft, 60, 0, 100, 100).Image("diamond", "#ffffff").NoRaycast().Inactive());
     profit.Add(Widget("text", kStretch, 60, 0, -200, 0).Label("+100", 70, Align::Centre, kInk));
     k.Add(std::move(profit));
-    Widget buy("buy", kBottom, -210, 60, 380, 130);
+    Widget buy("buy", kBottom, -210, 60, 380, kMinTap);
     buy.Image("pill", kBlue).Button(self, "OnClickStartEvent");
     buy.Add(Widget("coin", kLeft, 24, 0, 84, 84).Image("coin", "#ffffff").NoRaycast());
     buy.Add(Widget("diamond", kLeft, 24, 0, 84, 84).Image("diamond", "#ffffff").NoRaycast().Inactive());
