@@ -291,5 +291,17 @@ TEST_F(StatsRemoteTest, TheShippedTuningAnswersWhereADownloadIsSilent) {
     EXPECT_EQ(s.GetRemoteInt("ad_interstitial_start_at", 2), 3);
 }
 
+TEST(FreshWorldTest, EveryGameStartsWithFreshSingletons) {
+    {
+        World world;
+        Stats::Instance().SetTempVar("seen", 1);
+        Stats::Instance().SetCoins(99);
+        EXPECT_EQ(&Stats::Instance(), &Stats::Instance());
+    }
+    World world;
+    EXPECT_FALSE(Stats::Instance().HasTempVar("seen"));
+    EXPECT_EQ(Stats::Instance().coins(), 20);
+}
+
 }  // namespace
 }  // namespace vb
