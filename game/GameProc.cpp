@@ -4,6 +4,7 @@
 #include "crew/WorkersHeap.h"
 #include "fx/EffectProc.h"
 #include "fx/FxScale.h"
+#include "game/Accessibility.h"
 #include "game/GameKeys.h"
 #include "game/Stats.h"
 #include "log/Log.h"
@@ -218,7 +219,7 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
 }
 
 void GameProc::BuildCompleteFX(SceneObject* go) {
-    if (!go) return;
+    if (!go || Accessibility::ReduceMotion()) return;  // the player asked for no bounces
     EffectProc& proc = EffectProc::GetProc(*go);
     const Vec3 stretched{1, 1.2f, 1};
     proc.Add<FxScale>(kVec3One, stretched, 0.2f, false);

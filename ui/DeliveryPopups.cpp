@@ -5,6 +5,7 @@
 #include "fx/EffectProc.h"
 #include "fx/FxMove.h"
 #include "fx/FxOpacity.h"
+#include "game/Accessibility.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
 #include "scene/World.h"
@@ -42,7 +43,9 @@ void DeliveryPopups::Spawn(const Vec3& site, int coins) {
     // Under a canvas an element's world position is its screen position in pixels.
     popup->SetPosition(Vec3(screen.x, screen.y, 0));
     if (Text* text = popup->GetComponent<Text>()) text->SetText("+" + ShortNumber(coins));
-    const float rise = kRisePixels * static_cast<float>(Screen::Get().Height()) / kReferenceHeight;
+    const float rise = Accessibility::ReduceMotion()
+                           ? 0.0f
+                           : kRisePixels * static_cast<float>(Screen::Get().Height()) / kReferenceHeight;
     EffectProc& fx = EffectProc::GetProc(*popup);
     fx.Add<FxMoveTo>(Vec3(screen.x, screen.y + rise, 0), false, kRiseSeconds, /*_next=*/true);
     fx.Add<FxOpacity>(1.0f, 0.0f, kRiseSeconds);

@@ -4,6 +4,7 @@
 #include "game/Game.h"
 #include "game/GameProc.h"
 #include "scenefile/ComponentRegistry.h"
+#include "ui/AccessibilitySettings.h"
 #include "ui/AdScreen.h"
 #include "ui/BannerCover.h"
 #include "ui/BoosterPanel.h"
@@ -81,6 +82,10 @@ void RegisterHudComponents() {
     registry.Register<BuildingName>();
     registry.Register<BuildingTitle>();
     registry.Register<Hints>();
+    registry.Register<AccessibilitySettings>();
+    registry.Message<AccessibilitySettings, &AccessibilitySettings::onClickTextSize>("onClickTextSize");
+    registry.Message<AccessibilitySettings, &AccessibilitySettings::onClickReduceMotion>(
+        "onClickReduceMotion");
     registry.Register<DeliveryPopups>();
     registry.Register<CityProgress>();
     registry.Register<EventCountdown>();

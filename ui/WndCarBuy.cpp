@@ -22,6 +22,7 @@
 #include "voxel/UpgradableBuilding.h"
 
 namespace vb {
+
 void WndCarBuy::ShowPictures() {
     // Each dealer sells cars of its own: every card shows the car this shop would deliver for it.
     const CarShop* shop = ActiveShop();

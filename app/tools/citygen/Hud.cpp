@@ -39,6 +39,7 @@ Widget UpgradeButton(const std::string& name, const std::string& title, float x,
     up["m_lvlText"] = Ref(self + "/lvl");
     up["m_costText"] = Ref(self + "/cost/text");
     up["m_freeText"] = Ref(self + "/free");
+    up["m_lockIcon"] = Ref(self + "/lock");
     w.Component(up);
     w.Add(Widget("icon", kTop, -90, -22, 96, 96)
               .Image(name == "speed"     ? "speed"
@@ -53,6 +54,7 @@ Widget UpgradeButton(const std::string& name, const std::string& title, float x,
     cost.Add(Widget("icon", kLeft, 10, 0, 66, 66).Image("coin", "#ffffff").NoRaycast());
     cost.Add(Widget("text", kStretch, 30, 0, -90, 0).Label("10", 46, Align::Centre));
     w.Add(cost);
+    w.Add(Widget("lock", kTopRight, -14, -14, 64, 64).Image("lock", "#5a6172").NoRaycast().Inactive());
     w.Add(Widget("free", kBottom, 0, 18, 280, 86)
               .Image("pill", kGreen)
               .NoRaycast()
@@ -93,27 +95,36 @@ Widget TopBar() {
                 .Image("panel", kPlate)
                 .Button("#.", "onClickSettings")
                 .Add(Widget("icon", kCentre, 0, 0, 80, 80).Image("gear", "#ffffff").NoRaycast()));
-    Widget settings("settings", kTopRight, -36, -320, 500, 470);
+    // Rows of the settings panel, one thumb high with a gap between.
+    const auto row = [](int i) { return -20 - static_cast<float>(i) * (kMinTap + 12); };
+    Widget settings("settings", kTopRight, -36, -320, 500, -row(5) + 8);
     settings.Image("panel", "#ffffffee").Inactive();
-    // A switch is on while its thing is muted; the caption says what the player hears or feels.
-    const auto toggle = [](const std::string& name, float y, const std::string& thing,
-                           const std::string& method) {
+    // The caption says plainly what the switch means now: `onText` while it is on.
+    const auto toggle = [](const std::string& name, float y, const std::string& onText,
+                           const std::string& offText, const std::string& method) {
+        // The whole row takes the press, not only the box: its plate is what the finger hits.
         Widget t(name, kTop, 0, y, 460, kMinTap);
-        t.Toggle("#.", method, Ref("canvas/top/settings/" + name + "/box/check"));
+        t.Image("pill", "#eef1f6").Toggle("#.", method, Ref("canvas/top/settings/" + name + "/box/check"));
         t.Add(
-            Widget("box", kLeft, 10, 0, 70, 70)
+            Widget("box", kLeft, 24, 0, 70, 70)
                 .Image("panel", "#c9ced8")
                 .Add(
                     Widget("check", kCentre, 0, 0, 46, 46).Image("panel", "#e0504a").NoRaycast().Inactive()));
         t.Add(Widget("caption", kStretch, 50, 0, -110, 0)
-                  .Label(thing + ": on", 38, Align::Left, "#2a3142")
-                  .Caption(Ref("canvas/top/settings/" + name), thing + ": off", thing + ": on"));
+                  .Label(offText, 36, Align::Left, "#2a3142")
+                  .Caption(Ref("canvas/top/settings/" + name), onText, offText));
         return t;
     };
-    settings.Add(toggle("sfx", -20, "Sound", "onClickMute"));
-    settings.Add(toggle("vibro", -164, "Vibration", "onClickVibro"));
+    // The sound and vibration switches are on while muted.
+    settings.Add(toggle("sfx", row(0), "Sound: off", "Sound: on", "onClickMute"));
+    settings.Add(toggle("vibro", row(1), "Vibration: off", "Vibration: on", "onClickVibro"));
+    settings.Add(toggle("motion", row(2), "Reduce motion: on", "Reduce motion: off", "onClickReduceMotion"));
+    settings.Add(Widget("text_size", kTop, 0, row(3), 440, kMinTap)
+                     .Image("pill", "#3d8de0")
+                     .Button("#.", "onClickTextSize")
+                     .Add(Widget("text", kStretch, 0, 0, -20, 0).Label("Text size: 100%", 36)));
     settings.Add(
-        Widget("rate", kTop, 0, -312, 440, kMinTap)
+        Widget("rate", kTop, 0, row(4), 440, kMinTap)
             .Image("pill", kGold)
             .Button("#.", "onClickRateUS")
             .AlsoCall("#.", "onClickSettings")  // the panel makes way for what the button opens
@@ -175,6 +186,13 @@ OJson PopupsComponent() {
     return c;
 }
 
+OJson AccessibilityComponent() {
+    OJson c = Comp("AccessibilitySettings");
+    c["m_txtTextSize"] = Ref("canvas/top/settings/text_size/text");
+    c["m_reduceMotion"] = Ref("canvas/top/settings/motion");
+    return c;
+}
+
 OJson HintsComponent() {
     const std::string b = "canvas/bottom/";
     OJson hints = Comp("Hints");
@@ -230,8 +248,8 @@ void AddHud(Output& out, const std::string& game, const std::string& camera) {
 
     OJson root;
     root["name"] = "hud";
-    root["components"] = OJson::array(
-        {GameUI(game), UIProcComponent(game), CoinsFlyComponent(), HintsComponent(), PopupsComponent()});
+    root["components"] = OJson::array({GameUI(game), UIProcComponent(game), CoinsFlyComponent(),
+                                       HintsComponent(), PopupsComponent(), AccessibilityComponent()});
     root["children"] = OJson::array({canvas});
     OJson file;
     file["templates"][kHudTemplate] = root;
