@@ -44,7 +44,7 @@ void GameProc::AddOfflineBrick(bool isLoseFocus) {
         onBuilding(vox);
     const int laid = vox->GetVoxels() - before;
     Bank::AddCoin(laid);
-    WelcomeBack::Show(laid, laid);  // one coin per brick
+    WelcomeBack::Show(away, laid, laid);  // one coin per brick
 }
 
 }  // namespace vb

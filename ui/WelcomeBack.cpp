@@ -11,8 +11,8 @@ std::string WelcomeBack::Text(int64_t bricks, int64_t coins) {
            (coins == 1 ? " coin" : " coins");
 }
 
-void WelcomeBack::Show(int64_t bricks, int64_t coins) {
-    if (bricks <= 0) return;
+void WelcomeBack::Show(float awaySeconds, int64_t bricks, int64_t coins) {
+    if (bricks <= 0 || !(awaySeconds >= kMinAway)) return;
     if (UIProc* ui = UIProc::Instance()) ui->ShowMessage(Text(bricks, coins));
 }
 

@@ -113,6 +113,19 @@ TEST_F(Offline, AClockSetBackGrantsNothing) {
     EXPECT_EQ(WelcomeBack(), "");  // nothing laid, nothing to welcome back for
 }
 
+TEST_F(Offline, AShortAbsenceLaysItsBricksWithoutAWelcomeBack) {
+    FlowSceneSpec spec = ThreeBuildings();
+    spec.buildings[0].total = 2000;
+    Open();
+    Load(spec);
+    AppLifecycleHub& app = AppLifecycleHub::Get();
+    app.NotifyFocus(false);
+    clock.Advance(35);  // a look at another app
+    app.NotifyFocus(true);
+    EXPECT_EQ(Building("b1").GetVoxels(), 3);  // 30 x 0.3 x 0.4
+    EXPECT_EQ(WelcomeBack(), "");
+}
+
 TEST_F(Offline, RegainedFocusGrantsOnceForEachFocusLoss) {
     FlowSceneSpec spec = ThreeBuildings();
     spec.buildings[0].total = 2000;
