@@ -33,14 +33,17 @@ void CityProgress::Refresh() {
 
 void EventCountdown::Start() {
     if (SceneObject* plate = m_plate.get()) plate->SetActive(false);
+    for (BuildEvent* event : GetWorld().FindObjectsOfType<BuildEvent>(/*includeInactive=*/true))
+        m_events.emplace_back(event);
     InvokeRepeating("Refresh", 0, kCheckInterval, [this] { Refresh(); });
 }
 
 void EventCountdown::Refresh() {
     const Stats& stats = Stats::Instance();
     std::optional<float> left;
-    for (const BuildEvent* event : GetWorld().FindObjectsOfType<BuildEvent>()) {
-        if (!event->IsEventStarded()) continue;
+    for (const Ref<BuildEvent>& ref : m_events) {
+        const BuildEvent* event = ref.get();
+        if (!event || !event->IsEventStarded()) continue;
         const std::string name = event->TimerKey().substr(std::string_view(Stats::kTimerPrefix).size());
         const float t = std::max(0.0f, stats.GetTimer(name));
         if (!left || t < *left) left = t;

@@ -2,12 +2,16 @@
 // Two small HUD readouts. `CityProgress` on a label shows how much of the city stands: finished buildings
 // of all ("23 / 44"). `EventCountdown` shows the time left of a running build event on its label and
 // switches its plate (m_plate) on only while one runs; with several, the one that ends first.
+#include <vector>
+
 #include "scene/Component.h"
 #include "scene/Ref.h"
 #include "scene/SceneObject.h"
 #include "ui/Text.h"
 
 namespace vb {
+
+class BuildEvent;
 
 class CityProgress : public Component {
 public:
@@ -38,6 +42,8 @@ public:
 
 private:
     void Refresh();
+
+    std::vector<Ref<BuildEvent>> m_events;  // the city's events, found once: the scene holds them all
 };
 
 }  // namespace vb
