@@ -273,10 +273,10 @@ TEST_F(StatsRemoteTest, AFailedDownloadIsReportedButDoesNotCountAsUpdated) {
 }
 
 TEST_F(StatsRemoteTest, TheShippedTuningAnswersWhereADownloadIsSilent) {
-    // As shipped: interstitials wait for a dozen collected rewards and come at least three minutes apart
+    // As shipped: interstitials wait for twenty collected rewards and come at least three minutes apart
     // on every day, so none interrupts the first ten minutes of play.
     Stats& s = Stats::Instance();
-    EXPECT_EQ(s.GetRemoteInt("ad_interstitial_start_at", 2), 12);
+    EXPECT_EQ(s.GetRemoteInt("ad_interstitial_start_at", 2), 20);
     for (const char* key :
          {"ad_interstitial_interval_day0", "ad_interstitial_interval_day1", "ad_interstitial_interval_day_x"})
         EXPECT_GE(s.GetRemoteInt(key, 0), 180) << key;
