@@ -107,19 +107,18 @@ void Worker::Deliver(const Contact& contact) {
     if (!building || !building->BuildingInProcess() || m_workerState != WorkerState::MoveToObj) return;
 
     Stats& stats = Stats::Instance();
-    const int before = building->GetVoxels();
     const int bricks = stats.strength() * (stats.bricksX2() ? 2 : 1);
-    const bool completed = building->AddBrick(bricks);
+    // One coin per brick actually laid: the last delivery pays only for what was still missing.
+    const int laid = building->AddBrick(bricks);
+    const bool completed = laid > 0 && building->IsCompleted();
+    Bank::AddCoin(laid);
+    DeliveryPopups::Show(Object().Position(), laid);
     if (GameProc* flow = GameProc::Instance()) {
         if (completed)
             flow->onBuildingComplete(building);
         else
             flow->onBuilding(building);
     }
-    // One coin per brick actually laid: the last delivery pays only for what was still missing.
-    const int paid = building->GetVoxels() - before;
-    Bank::AddCoin(paid);
-    DeliveryPopups::Show(Object().Position(), paid);
     // Leaving MoveToObj here is what makes one trip deliver exactly once while the contact lasts.
     OnBuldingTrigger();
 }

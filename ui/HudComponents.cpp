@@ -3,6 +3,7 @@
 #include "fx/EffectProc.h"
 #include "game/Game.h"
 #include "game/GameProc.h"
+#include "game/Ledger.h"
 #include "scenefile/ComponentRegistry.h"
 #include "ui/AccessibilitySettings.h"
 #include "ui/AdScreen.h"
@@ -10,6 +11,7 @@
 #include "ui/BoosterPanel.h"
 #include "ui/BtnBricksX2.h"
 #include "ui/BtnCarShop.h"
+#include "ui/BtnSpeedBooster.h"
 #include "ui/BuildClick.h"
 #include "ui/BuildEvent.h"
 #include "ui/BuildingName.h"
@@ -119,7 +121,13 @@ void RegisterHudComponents() {
     registry.Message<GameUI, &GameUI::onClickStrength>("onClickStrength");
     registry.Message<GameUI, &GameUI::EnableBooster>("EnableBooster");
     registry.Message<BtnBricksX2, &BtnBricksX2::onClickMe>("onClickMe");
+    registry.Register<BtnSpeedBooster>();
+    registry.Message<BtnSpeedBooster, &BtnSpeedBooster::onClickMe>("onClickMe");
     registry.Register<WndBuildUpgrade>();
+    // The goods that money in flight may still be owed for, delivered by the ledger when they are due.
+    Ledger::SetDelivery(WndBuildUpgrade::kOwedKind, &WndBuildUpgrade::DeliverUpgrade);
+    Ledger::SetDelivery(WndBuildEvent::kOwedKind, &WndBuildEvent::DeliverEvent);
+    Ledger::SetDelivery(WndCarBuy::kOwedKind, &WndCarBuy::DeliverCar);
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::UpgradeBuilding>("UpgradeBuilding");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::Hide>("Hide");
@@ -129,7 +137,6 @@ void RegisterHudComponents() {
     registry.Message<BuildEvent, &BuildEvent::ActivateBuildEvent>("ActivateBuildEvent");
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickStartEvent>("OnClickStartEvent");
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
-    registry.Message<WndBuildEvent, &WndBuildEvent::StartEvent>("StartEvent");
     registry.Register<CoinsFlyUI>();
     registry.Message<wndGameWin, &wndGameWin::onClickGet>("onClickGet");
     registry.Message<wndGameWin, &wndGameWin::onClickGetX2>("onClickGetX2");

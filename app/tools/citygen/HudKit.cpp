@@ -88,6 +88,12 @@ Widget& Widget::Caption(const std::string& toggle, const std::string& onText, co
     return Component(c);
 }
 
+Widget& Widget::Unavailable() {
+    for (OJson& c : Components())
+        if (c["type"] == "Button") c["m_interactable"] = false;
+    return *this;
+}
+
 Widget& Widget::Toggle(const std::string& target, const std::string& method, const std::string& checkmark) {
     OJson t = Comp("Toggle");
     t["m_graphic"] = checkmark;

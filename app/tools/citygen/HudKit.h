@@ -42,6 +42,8 @@ public:
     Widget& Outline(const std::string& colour = "#1d2433d0");
     // A press sends `method` to the object at `target` ("#hud").
     Widget& Button(const std::string& target, const std::string& method);
+    // The button does nothing until the game makes it pressable.
+    Widget& Unavailable();
     Widget& Toggle(const std::string& target, const std::string& method, const std::string& checkmark);
     // A further call of the widget's button, after the ones it has.
     Widget& AlsoCall(const std::string& target, const std::string& method);
