@@ -214,8 +214,9 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
     wndGameWin::OweBonus();
     store.Save();
     BuildCompleteFX(&vox->Object());
-    // The player sees the finished building before its window opens, wherever the view was.
-    if (CameraController* cam = m_cameraController.get()) cam->MoveBack(true);
+    // The player sees the finished building before its window opens, wherever the view was; an open
+    // window keeps the camera where it is, and the window manager brings it back when that one closes.
+    if (CameraController* cam = m_cameraController.get()) cam->MoveBack(false);
     UpdateState();
     WorkersWaitState();
     Invoke("ShowComplete", kShowCompleteDelay, [this] { ShowComplete(); });

@@ -24,12 +24,12 @@ void BuildingTitle::OnCreated() {
 }
 
 void BuildingTitle::Update() {
-    // The crew moves on rarely; the label is rewritten only when it does.
     const GameProc* game = GameProc::Instance();
-    const SceneObject* current = game ? game->CurrObj() : nullptr;
-    if (current == m_shown) return;
-    m_shown = current;
-    if (Text* label = m_label.get()) label->SetText(BuildingName::Of(current));
+    Text* label = m_label.get();
+    if (!label) return;
+    // The label is rewritten only when the name changes: the crew moves on rarely.
+    std::string name = BuildingName::Of(game ? game->CurrObj() : nullptr);
+    if (label->GetText() != name) label->SetText(std::move(name));
 }
 
 }  // namespace vb

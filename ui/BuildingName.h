@@ -38,7 +38,6 @@ public:
 
 private:
     Ref<Text> m_label;
-    const SceneObject* m_shown = nullptr;  // the building whose name is on the label
 };
 
 }  // namespace vb

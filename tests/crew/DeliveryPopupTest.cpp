@@ -20,13 +20,8 @@ TEST_F(FlowTest, EveryDeliveryShowsTheCoinsItPaidOverTheSite) {
     Load(spec);
     Stats::Instance().SetStrength(3);
     // The HUD's popups: a layer, and the label copied for each delivery.
-    SceneObject& layer = world->CreateObject("popups");
-    SceneObject& label = world->CreateObject("plus", &layer);
-    label.AddComponent<Text>();
-    label.SetActive(false);
-    DeliveryPopups& popups = world->CreateObject("hud_popups").AddComponent<DeliveryPopups>();
-    popups.m_template = &label;
-    popups.m_layer = &layer;
+    SceneObject& layer = *world->Find("hud/canvas/popups");
+    const SceneObject& label = *world->Find("hud/canvas/popups/plus");
 
     std::vector<std::string> paid, shown;
     Bank::EventAddCoins().Subscribe([&](int amount) { paid.push_back("+" + std::to_string(amount)); });

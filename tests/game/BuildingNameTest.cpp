@@ -6,7 +6,6 @@
 #include "game/GameProc.h"
 #include "ui/BuildingName.h"
 #include "ui/Text.h"
-#include "ui/wndGameWin.h"
 
 namespace vb::test {
 namespace {
@@ -18,11 +17,10 @@ TEST_F(FlowTest, TheHudAndTheWinWindowNameTheBuilding) {
     const std::pair<const char*, const char*> names[] = {{"b1", "Kiosk"}, {"b2", "Town hall"}};
     for (const auto& [building, title] : names)
         Building(building).Object().AddComponent<BuildingName>().m_title = title;
-    Text& label = world->CreateObject("building_name").AddComponent<Text>();
-    label.Object().AddComponent<BuildingTitle>();
-    SceneObject& win = *world->Find("hud/win");
-    Text& winName = world->CreateObject("name", &win).AddComponent<Text>();
-    win.GetComponent<wndGameWin>()->m_txtName = &winName;
+    // The HUD's label under "Building N", and the win window's under its title.
+    const Text& label = *world->Find("hud/canvas/building_name")->GetComponent<Text>();
+    const SceneObject& win = *world->Find("hud/win");
+    const Text& winName = *world->Find("hud/win/name")->GetComponent<Text>();
 
     Run(0.2f);
     EXPECT_EQ(label.GetText(), "Kiosk");
