@@ -251,12 +251,13 @@ void AddHud(Output& out, const std::string& game, const std::string& camera) {
     OJson c = Comp("Canvas");
     c["m_matchWidthOrHeight"] = 0.5;
     canvas["components"] = OJson::array({c});
-    // What each delivery earned rises from the site, under the bars and windows.
+    // What each delivery earned rises from the site, under the bars and windows. The top bar comes after
+    // the bottom one: its settings panel opens over the buttons at the sides.
     Widget popups("popups", kStretch, 0, 0, 0, 0);
     popups.Add(
         Widget("plus", kCentre, 0, 0, 300, 70).Label("+1", 50, Align::Centre, kGold).Outline().Inactive());
     canvas["children"] =
-        OJson::array({popups.Json(), TopBar().Json(), BottomBar().Json(), BannerCover().Json()});
+        OJson::array({popups.Json(), BottomBar().Json(), TopBar().Json(), BannerCover().Json()});
     for (const Widget& w : HudWindows(game, camera)) canvas["children"].push_back(w.Json());
 
     OJson root;
