@@ -69,6 +69,8 @@ void Bank::Read() {
 
 void Bank::Save() {
     const Purse& p = Current();
+    // Both currencies in one transaction: one disk sync, and never the coins without the diamonds.
+    const Stats::OneSave together;
     SaveCoins(p);
     SaveDiamonds(p);
 }

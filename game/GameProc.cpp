@@ -1,5 +1,6 @@
 #include "game/GameProc.h"
 
+#include "camera/CameraContext.h"
 #include "camera/CameraController.h"
 #include "crew/WorkersHeap.h"
 #include "fx/EffectProc.h"
@@ -47,6 +48,9 @@ void GameProc::OnCreated() {
     Ref<GameProc> self(this);
     CacheLoadProc::Instance().SetBuildingList(
         [self] { return self ? self->Buildings() : std::vector<IVoxObject*>{}; });
+    // The camera returns to the current building, whichever it is now: at start, after a restore, after
+    // each road opened.
+    CameraContext::Get().SetCurrentTarget([self] { return self ? self->CurrObj() : nullptr; });
     if (m_listObjs.empty())
         LogWarning("game", "GameProc '{}': the building list (m_listObjs) is empty", Object().Path());
     for (size_t i = 0; i < m_listObjs.size(); ++i)

@@ -10,6 +10,7 @@
 #include "ui/BoosterPanel.h"
 #include "ui/BtnBricksX2.h"
 #include "ui/BtnCarShop.h"
+#include "ui/BtnSpeedBooster.h"
 #include "ui/BuildClick.h"
 #include "ui/BuildEvent.h"
 #include "ui/Button.h"
@@ -104,6 +105,8 @@ void RegisterHudComponents() {
     registry.Message<GameUI, &GameUI::onClickStrength>("onClickStrength");
     registry.Message<GameUI, &GameUI::EnableBooster>("EnableBooster");
     registry.Message<BtnBricksX2, &BtnBricksX2::onClickMe>("onClickMe");
+    registry.Register<BtnSpeedBooster>();
+    registry.Message<BtnSpeedBooster, &BtnSpeedBooster::onClickMe>("onClickMe");
     registry.Register<WndBuildUpgrade>();
     // The goods that money in flight may still be owed for, delivered by the ledger when they are due.
     Ledger::SetDelivery(WndBuildUpgrade::kOwedKind, &WndBuildUpgrade::DeliverUpgrade);

@@ -80,17 +80,22 @@ bool WndBuildEvent::CanPay() const {
     return m_priceCurrency == Currency::diamonds ? Bank::IsHaveDiamond(m_price) : Bank::IsHaveCoins(m_price);
 }
 
+bool WndBuildEvent::CanBuy() const {
+    return m_buildEvent && !IsSold() && CanPay();
+}
+
 void WndBuildEvent::CheckButtons() {
-    if (Button* buy = m_btnUpgrade.get()) buy->SetInteractable(CanPay());
+    // Pressable exactly when a press buys the event.
+    if (Button* buy = m_btnUpgrade.get()) buy->SetInteractable(CanBuy());
     if (Text* price = m_txtPrice.get()) price->SetText(std::to_string(m_price));
 }
 
 void WndBuildEvent::OnClickStartEvent() {
-    // Only a building with upgradable parts sells its event for the price, and only once.
-    const BuildEvent* event = m_buildEvent.get();
-    if (m_ub.empty() || !event || IsSold()) return;
+    // Any building with an event sells it for the price, whether or not it has upgradable parts, and
+    // only once.
+    if (!CanBuy()) return;
     const uint64_t id = Ledger::Instance().Buy(
-        {.kind = kOwedKind, .paidIn = m_priceCurrency, .paid = m_price, .to = event->Object().Path()});
+        {.kind = kOwedKind, .paidIn = m_priceCurrency, .paid = m_price, .to = m_buildEvent->Object().Path()});
     if (id == 0) return;
     CheckButtons();
     Hide();

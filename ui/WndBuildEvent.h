@@ -84,6 +84,8 @@ private:
     // The event is bought, or was bought a moment ago and starts in a moment.
     bool IsSold() const;
     void StartEventLater(uint64_t owedId);
+    // There is an event, it is not sold yet and the purse holds its price.
+    bool CanBuy() const;
 };
 
 }  // namespace vb

@@ -1,5 +1,6 @@
 #include "voxel/VoxObject.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "fx/EffectProc.h"
@@ -121,6 +122,17 @@ int VoxObject::LayBricks(int n) {
     }
     // A finished building takes no more bricks: completing it again would run its reactions twice.
     if (m_completed) return 0;
+    if (!loader->HasGrid() && !loader->IsLoading()) {
+        // A model (or cache) that cannot be read gives no bricks. The building keeps the count it has
+        // stored, so a good model later goes on from there, and says so once.
+        const int stored = SavedBricks();
+        m_voxCounter = std::max(m_voxCounter, stored);
+        if (!m_warnedNoGrid)
+            LogError(kLog, "{}: its model gives no bricks; the building keeps its {} stored bricks",
+                     Object().Path(), stored);
+        m_warnedNoGrid = true;
+        return 0;
+    }
     const int before = m_voxCounter;
 
     for (int i = 0; i < n; ++i) {

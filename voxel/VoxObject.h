@@ -96,6 +96,7 @@ private:
     mutable Ref<BoxCollider> m_collider;
     bool m_completed = false;  // this building has shown its finished form and run its reactions
     mutable bool m_warnedGuid = false;
+    bool m_warnedNoGrid = false;  // the "no bricks" error is said once
 };
 
 }  // namespace vb

@@ -142,6 +142,14 @@ TEST_F(Bake, TheGameLoadsTheSameBricksFromTheCacheAsFromTheModelAndShowsTheBaked
     EXPECT_EQ(shown->UVs(), made->UVs());
 }
 
+// A scene whose objects are nested `levels` deep, each the only child of the one before.
+std::string DeepChildren(int levels) {
+    std::string text = R"({ "objects": [ )";
+    for (int i = 0; i < levels; ++i) text += R"({ "name": "a", "children": [ )";
+    for (int i = 0; i < levels; ++i) text += "] }";
+    return text + " ] }";
+}
+
 TEST_F(Bake, ABadModelOrSceneIsReportedByNameAndNothingIsWritten) {
     struct Case {
         const char* name;
@@ -174,7 +182,12 @@ TEST_F(Bake, ABadModelOrSceneIsReportedByNameAndNothingIsWritten) {
          sceneWith(R"({ "type": "VoxLoader", "m_fileName": "Vox/a.vox" },
                       { "type": "VoxLoader", "m_fileName": "other/a.vox" })"),
          {"cache name a_vox"}},
-        {"a scene that is not JSON", "{ objects: ", {"not a scene"}},
+        {"a scene that is not JSON", "{ objects: ", {"malformed JSON"}},
+        {"a scene that is not an object", "[1, 2]", {"not a scene"}},
+        {"a number too big for its field",
+         sceneWith(R"({ "type": "VoxLoader", "m_fileName": "Vox/a.vox", "m_voxSize": 1e400 })"),
+         {"x: VoxLoader.m_voxSize: number too big for its field (1e400)"}},
+        {"objects nested 100,000 deep", DeepChildren(100000), {"nested too deeply"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "BuildingTestWorld.h"
 #include "fx/EffectProc.h"
+#include "game/Stats.h"
 #include "log/Log.h"
 #include "navigation/NavMeshObstacle.h"
 #include "render/MeshFilter.h"
@@ -258,6 +262,43 @@ TEST_F(VoxObjectTest, WithoutABrickCountABuildingIsNeverComplete) {
     EXPECT_FALSE(b.Load());
     EXPECT_EQ(Stored("g-none"), 0);
     EXPECT_FALSE(b.Object().FindChild("SOLID"));
+}
+
+// A model that is missing or broken after an update gives no bricks: the building keeps its stored count,
+// says so once, and lays nothing, instead of starting again from zero.
+TEST_F(VoxObjectTest, ABrokenModelKeepsTheStoredBricks) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: the file is gone
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "VOX file missing (Vox/block.vox)"},
+        {"not a model", "this is not a model", "Invalid VOX file, magic number mismatch"},
+        {"cut short", "VOX \x96\0\0\0MAIN", "Vox/block.vox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        WriteModel("Vox/block.vox", 10, 10, 5, Box(10, 10, 5, 4));
+        VoxObject& b = MakeBuilding("house", "Vox/block.vox", "g-broken");
+        Stats::Instance().SetParam("g-broken", 137);
+        if (c.bytes)
+            std::ofstream(Assets() / "Vox/block.vox", std::ios::binary | std::ios::trunc) << c.bytes;
+        else
+            std::filesystem::remove(Assets() / "Vox/block.vox");
+        LogCapture log;
+        EXPECT_FALSE(b.Load());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(b.AddBrick(5), 0);
+        RunUntil(3);
+        EXPECT_EQ(b.AddBrick(5), 0);
+        EXPECT_EQ(Stored("g-broken"), 137);
+        EXPECT_EQ(b.GetVoxels(), 137);
+        EXPECT_TRUE(log.Contains(c.says));
+        EXPECT_TRUE(
+            log.Contains("house: its model gives no bricks; the building keeps its 137 stored bricks"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 2) << "the model's error and the building's, once each";
+    }
 }
 
 TEST_F(VoxObjectTest, ABuildingLoadsItsGridOnce) {

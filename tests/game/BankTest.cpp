@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultyDisk.h"
 #include "SaveFixture.h"
 #include "game/Bank.h"
 #include "game/Stats.h"
@@ -109,6 +110,30 @@ TEST(BankWorldTest, EachGameHasItsOwnPurseAndTheSaveCarriesIt) {
     Bank::Read();
     EXPECT_EQ(Bank::CoinsAmount(), 120);
     EXPECT_EQ(Bank::DiamondsAmount(), 7);
+}
+
+}  // namespace
+}  // namespace vb
+
+namespace vb {
+namespace {
+
+// Every change of the purse is one transaction on disk: one sync, and never coins without diamonds.
+TEST(BankSaveTest, EveryChangeOfThePurseIsOneSyncedTransaction) {
+    test::TempFolder dir;
+    test::FaultyDisk disk;  // healthy: it only counts
+    test::GameRun run(dir.Path());
+    Bank::Read();
+    Stats::Instance();
+    disk.TakeSyncs();
+    Bank::AddCoin(5);
+    EXPECT_EQ(disk.TakeSyncs(), 1);
+    Bank::AddDiamonds(2);
+    EXPECT_EQ(disk.TakeSyncs(), 1);
+    EXPECT_TRUE(Bank::SpendCoins(3));
+    EXPECT_EQ(disk.TakeSyncs(), 1);
+    EXPECT_EQ(PrefStore::Instance().GetInt("num_coins"), 22);
+    EXPECT_EQ(PrefStore::Instance().GetInt("num_diamond"), 2);
 }
 
 }  // namespace

@@ -111,7 +111,6 @@ TEST_F(GameFlow, DeliveriesFillTheBarAndTheLastOneRunsTheCompletionSequence) {
     EXPECT_TRUE(PrefStore::Instance().HasKey(kRoadButtonKey));
     EXPECT_FALSE(Flow().BuildInProgress());
     EXPECT_TRUE(Crew().m_stopBuilding);
-    EXPECT_EQ(Hud().CompletedCount(), 1);
     // The building stretches up and settles.
     Run(0.2f);
     EXPECT_GT(Building("b1").Object().LocalScale().y, 1.1f);

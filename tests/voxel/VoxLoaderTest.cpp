@@ -97,12 +97,16 @@ TEST_F(LoaderTest, WithoutBricksThereIsNothingToHandOut) {
 
 TEST_F(LoaderTest, AMissingOrForeignModelLeavesTheStoredCount) {
     WriteAsset("Vox/text.vox", {'h', 'e', 'l', 'l', 'o'});
-    for (const char* path : {"Vox/none.vox", "Vox/text.vox"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Vox/none.vox", "VOX file missing (Vox/none.vox)"},
+        {"Vox/text.vox", "Invalid VOX file, magic number mismatch (Vox/text.vox)"},
+    };
+    for (const auto& [path, says] : cases) {
         VoxLoader& l = MakeLoader(path);
         l.m_totalVoxels = 77;
         LogCapture log;
         l.LoadVox(false, nullptr);
-        EXPECT_TRUE(log.Contains("Invalid VOX file, magic number mismatch")) << path;
+        EXPECT_TRUE(log.Contains(says)) << path;
         EXPECT_EQ(l.m_totalVoxels, 77);
         EXPECT_FALSE(l.AddBrick());
     }
