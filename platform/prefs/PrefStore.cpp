@@ -196,6 +196,7 @@ void PrefStore::DeleteAll() {
 
 bool PrefStore::Save() {
     if (!HasUnsavedChanges()) return true;
+    if (m_commitGate && !m_commitGate()) return true;
     if (m_db) {
         std::vector<PrefDatabase::Change> changes;
         changes.reserve(m_dirty.size());

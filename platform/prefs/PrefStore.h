@@ -7,6 +7,7 @@
 // aside and a fresh one is started: the game never fails on its own save.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ public:
     // the writes are then kept and go with the next save.
     bool Save();
     bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
+    // While a gate is set, a save commits only when the gate says so; otherwise the writes wait for a later
+    // save and the call counts as done (see SavePacing).
+    void SetCommitGate(std::function<bool()> gate) { m_commitGate = std::move(gate); }
 
 private:
     struct Hash {
@@ -77,6 +81,7 @@ private:
     ValueMap m_values;
     std::unordered_set<std::string, Hash, std::equal_to<>> m_dirty;
     bool m_clearAll = false;
+    std::function<bool()> m_commitGate;
     mutable std::unordered_set<std::string, Hash, std::equal_to<>> m_warnedKeys;
 };
 
