@@ -1,4 +1,6 @@
 // Baking every building of a scene file, and finding the buildings of a scene.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -8,8 +10,6 @@
 #include <sstream>
 
 #include "app/tools/bake/Bake.h"
-#include <fmt/format.h>
-
 #include "app/tools/bake/BakeSceneFile.h"
 #include "assets/AssetStore.h"
 #include "scene/World.h"
@@ -172,6 +172,8 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         baked[i] = std::move(*b);
     }
     Progress(options, err, models.size(), models.size(), "");
+    auto navigation = BakeNavigation(*scene, sceneFile, options.assets, &error);
+    if (!navigation) errors.push_back(error);
     if (!errors.empty()) {
         for (const std::string& e : errors) err << "voxburg-bake: " << e << "\n";
         err << "voxburg-bake: nothing written\n";
@@ -186,7 +188,8 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         const bool ok =
             WriteIfChanged(VoxCache::CacheFile(m.fileName), baked[i].cache, &error) &&
             WriteIfChanged(root / (MeshHandler::MeshAssetName(m.fileName) + ".glb"), baked[i].glb, &error) &&
-            WriteIfChanged(root / (PaletteAsset(baked[i].palettePng) + ".png"), baked[i].palettePng, &error) &&
+            WriteIfChanged(root / (PaletteAsset(baked[i].palettePng) + ".png"), baked[i].palettePng,
+                           &error) &&
             WriteIfChanged(root / (MaterialAsset(m.name) + ".json"),
                            Bytes(MaterialJson(PaletteAsset(baked[i].palettePng))), &error);
         if (!ok) {
@@ -206,6 +209,13 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         if (authored == c.end() || !authored->is_string() || authored->get<std::string>().empty() ||
             authored->get<std::string>() == material)
             c["m_materialSolid"] = material;
+    }
+    if (navigation->component) {
+        if (!WriteIfChanged(options.assets / (navigation->asset + ".bytes"), navigation->bytes, &error)) {
+            err << "voxburg-bake: " << error << "\n";
+            return 1;
+        }
+        (*navigation->component)["m_bakedMesh"] = navigation->asset;
     }
     std::string text;
     Dump(*scene, 0, text);
