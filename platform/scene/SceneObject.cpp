@@ -58,9 +58,13 @@ Mat4 SceneObject::ParentToWorld() const {
 }
 
 Mat4 SceneObject::LocalToWorld() const {
+    const uint64_t stamp = PoseStamp();
+    if (stamp == m_localToWorldStamp) return m_localToWorld;
     Mat4 m = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation);
     m = glm::scale(m, m_localScale);
-    return m_parent ? m_parent->LocalToWorld() * m : m;
+    m_localToWorld = m_parent ? m_parent->LocalToWorld() * m : m;
+    m_localToWorldStamp = stamp;
+    return m_localToWorld;
 }
 
 Vec3 SceneObject::Position() const {
