@@ -68,12 +68,13 @@ void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
     if (moved) {
         e.pose = PoseOf(*e.object);
         e.poseStamp = stamp;
+        e.poseFinite = e.pose.IsFinite();
     }
     const PhysicsPose& pose = e.pose;
     const Vec3 absScale = glm::abs(pose.scale);
     const ColliderShape shape = e.collider->Shape(absScale);
     std::string problem;
-    if (!pose.IsFinite())
+    if (!e.poseFinite)
         problem = "its object's position, rotation or scale is not a number";
     else if (!shape.valid)
         problem = fmt::format("{} at scale ({}, {}, {}) is not a positive size", e.collider->DescribeSize(),

@@ -50,6 +50,7 @@ struct ColliderEntry {
     // collider whose object has not moved keeps both and its Bullet object rests (see Settle).
     uint64_t poseStamp = 0;
     PhysicsPose pose;
+    bool poseFinite = true;
     Vec3 placedCenter{0};
     bool movedSinceStep = true;
 

@@ -160,6 +160,7 @@ Component& SceneObject::AddComponent(const ComponentType& type) {
 
 void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
     c->m_object = this;
+    c->m_world = m_world;
     c->m_type = &type;
     Component* raw = c.get();
     m_components.push_back(std::move(c));
