@@ -178,7 +178,7 @@ private:
         hub.NotifyFocus(focused);
         // What the game wrote when it lost focus (the purse, the moment) is on disk before the app may be
         // killed in the background.
-        if (!focused) PrefStore::Instance().Save();
+        if (!focused) PrefStore::Instance().Save(PrefStore::When::Now);
     }
 
     void Resized() {
@@ -230,7 +230,8 @@ std::optional<int> WindowedRunner::Run() {
     }
 
     GameSession session(m_options);
-    if (!session.Start()) return HeadlessRunner::kExitSceneFailed;
+    if (!session.Start())
+        return session.Refused() ? HeadlessRunner::kExitSaveInUse : HeadlessRunner::kExitSceneFailed;
     World& world = session.GetWorld();
     Renderer renderer;
     if (!renderer.Init(&world.Service<AssetStore>(), error)) {

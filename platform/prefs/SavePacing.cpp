@@ -13,7 +13,7 @@ SavePacing::SavePacing(PrefStore& store, double interval)
 
 SavePacing::~SavePacing() {
     m_store.SetCommitGate(nullptr);
-    m_store.Save();
+    m_store.Save(PrefStore::When::Now);
 }
 
 bool SavePacing::Due() {

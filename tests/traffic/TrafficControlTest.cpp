@@ -64,7 +64,8 @@ TEST_F(TrafficControlTest, AdmissionRule) {
         if (c.candidateInside) x.m_carsOnCr.emplace_back(candidate);
         EXPECT_EQ(x.CarCanMove(*candidate), c.admitted) << c.name;
     }
-    // The first car waits among others when it goes straight and the others cross.
+    // Among others the first car has the right of way, and the car crossing its path waits for it. (Were
+    // the first car held back too, neither would ever go: a first car is held up when its road was full.)
     World w;
     Net net(w);
     net.Add("x", {0, 0, 0}).Add("a", {30, 0, 0}).Add("b", {0, 0, 30}).Add("c", {-30, 0, 0});
@@ -74,7 +75,51 @@ TEST_F(TrafficControlTest, AdmissionRule) {
     Car& second = MakeCar(w, {0, 0, 110});
     second.m_carData = {.m_crDirFrom = L, .m_crDirTo = R};
     net["x"]->m_carsOnCr = {&first, &second};
-    EXPECT_FALSE(net["x"]->CarCanMove(first));
+    EXPECT_TRUE(net["x"]->CarCanMove(first));
+    EXPECT_FALSE(net["x"]->CarCanMove(second));
+    // A later car into the same lane never holds up an earlier one.
+    second.m_carData.m_crDirTo = F;
+    EXPECT_TRUE(net["x"]->CarCanMove(first));
+    EXPECT_FALSE(net["x"]->CarCanMove(second));
+}
+
+TEST_F(TrafficControlTest, TurnsThatMeetInsideTheCrossroadWaitForEachOther) {
+    // Sides a car enters and leaves by; B is the south side, so {B, F} drives straight north.
+    struct Case {
+        const char* name;
+        Inside a, b;
+        bool cross;
+    };
+    const Case cases[] = {
+        {"one behind the other", {B, F}, {B, L}, false},
+        {"head-on straights", {B, F}, {F, B}, false},
+        {"straight across straight", {B, F}, {L, R}, true},
+        {"two into one lane", {B, F}, {L, F}, true},
+        {"right turns of opposite corners", {B, R}, {F, L}, false},
+        {"a right turn beside a straight", {B, R}, {F, B}, false},
+        {"a left turn across oncoming traffic", {B, L}, {F, B}, true},
+        {"the same bend in opposite lanes", {B, R}, {R, B}, true},
+        {"turning back", {B, B}, {F, B}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Crossroad::PathsCross(c.a.from, c.a.to, c.b.from, c.b.to), c.cross) << c.name;
+        EXPECT_EQ(Crossroad::PathsCross(c.b.from, c.b.to, c.a.from, c.a.to), c.cross)
+            << c.name << ", swapped";
+    }
+    // Only a car turning now holds a turn up.
+    Net net(world);
+    net.Add("x", {0, 0, 0});
+    Car& turning = MakeCar(world, {0, 0, 100});
+    turning.m_carData = {.m_crDirFrom = L, .m_crDirTo = R};
+    Car& starting = MakeCar(world, {0, 0, 110});
+    starting.m_carData = {.m_crDirFrom = B, .m_crDirTo = F};
+    net["x"]->m_carsOnCr = {&turning, &starting};
+    turning.m_carState = CarState::waitTurn;
+    EXPECT_TRUE(net["x"]->TurnIsClear(starting));
+    turning.m_carState = CarState::makeTurn;
+    EXPECT_FALSE(net["x"]->TurnIsClear(starting));
+    turning.m_carState = CarState::move;  // through, on the road beyond
+    EXPECT_TRUE(net["x"]->TurnIsClear(starting));
 }
 
 // x is a four-way crossroad whose east and west roads lead into a locked street, so cars go straight on.
@@ -166,7 +211,7 @@ TEST_F(CrossingTest, LeavingReleasesTheFirstCarWithoutTheRule) {
     Leave(a.Object());
     ASSERT_EQ(net["x"]->m_carsOnCr.size(), 2u);
     EXPECT_EQ(net["x"]->m_carsOnCr.front().get(), &b);
-    EXPECT_FALSE(net["x"]->CarCanMove(b));  // the rule would hold b back; leaving releases it anyway
+    EXPECT_FALSE(net["x"]->CarCanMove(c));  // behind b, into the same lane
     RunFor(1.6f);
     EXPECT_EQ(b.m_carState, CarState::waitTurn);
     EXPECT_EQ(c.m_carState, CarState::none);

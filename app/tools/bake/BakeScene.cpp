@@ -13,6 +13,7 @@
 #include "app/tools/bake/BakeSceneFile.h"
 #include "assets/AssetStore.h"
 #include "scene/World.h"
+#include "scenefile/JsonRead.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxCache.h"
 
@@ -98,8 +99,17 @@ std::optional<OrderedJson> ReadScene(const std::filesystem::path& file, std::str
         return std::nullopt;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    OrderedJson j = OrderedJson::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    // Bounded nesting: the walk over the objects and the writing of the scene recurse.
+    OrderedJson j;
+    JsonReadError bad;
+    if (!ReadJson(text, j, bad)) {
+        *error = file.string();
+        if (!bad.objectPath.empty()) *error += ": " + bad.objectPath;
+        if (!bad.field.empty()) *error += ": " + bad.field;
+        *error += ": " + bad.what;
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
         *error = file.string() + ": not a scene (a JSON object)";
         return std::nullopt;
     }
