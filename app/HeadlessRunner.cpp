@@ -13,6 +13,7 @@
 #include "gfx/AppLifecycle.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
+#include "prefs/SavePacing.h"
 #include "scene/World.h"
 
 namespace vb {
@@ -67,6 +68,9 @@ int HeadlessRunner::Run() {
     auto nextFrame = wallClockStart;
     std::optional<HeadlessBot> bot;
     if (m_options.bot) bot.emplace();
+    // Faster than real time the save commits by wall time; paced play saves as it goes.
+    std::optional<SavePacing> pacing;
+    if (!paced) pacing.emplace(PrefStore::Instance());
     long long frame = 0;
     for (; (paced || frame < frames) && !g_stopRequested; ++frame) {
         world.Frame(static_cast<float>(kFrameSeconds));
@@ -74,8 +78,11 @@ int HeadlessRunner::Run() {
         if (paced) {
             nextFrame += frameLength;
             std::this_thread::sleep_until(nextFrame);
+        } else {
+            pacing->Tick();
         }
     }
+    pacing.reset();  // what is pending is committed now, before the quit is heard
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallClockStart).count();
 

@@ -20,6 +20,7 @@
 #include "input/Input.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
+#include "prefs/SavePacing.h"
 #include "render/Screen.h"
 
 namespace vb {
@@ -94,9 +95,14 @@ public:
     Texture Picture(double seconds, int frames) {
         m_render.SetEnabled(false);
         const auto steps = static_cast<long long>(seconds / WindowedRunner::kFrameSeconds + 0.5);
-        for (long long i = 0; i < steps && !m_quit; ++i) {
-            if (i % 60 == 0) Events();
-            m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
+        {
+            // The simulated minutes run faster than real time: the save commits by wall time meanwhile.
+            SavePacing pacing(PrefStore::Instance());
+            for (long long i = 0; i < steps && !m_quit; ++i) {
+                if (i % 60 == 0) Events();
+                m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
+                pacing.Tick();
+            }
         }
         m_render.SetEnabled(true);
         for (int i = 0; i < frames; ++i) {

@@ -316,6 +316,8 @@ bool PrefStore::Save(When when) {
         m_clearAll = false;
         return true;
     }
+    // Fast-forward commits by wall time (see SavePacing); a save that must happen now always goes.
+    if (when == When::Due && m_commitGate && !m_commitGate()) return true;
     if (m_inUse) return false;
     if (m_trouble != SaveTrouble::None && when == When::Due &&
         (m_clock ? m_clock() : SteadySeconds()) < m_retryAt)

@@ -82,6 +82,9 @@ public:
     enum class When { Due, Now };
     bool Save(When when = When::Due);
     bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
+    // While a gate is set, a save that is merely due commits only when the gate says so; otherwise the
+    // writes wait for a later save and the call counts as done (see SavePacing). `Now` always commits.
+    void SetCommitGate(std::function<bool()> gate) { m_commitGate = std::move(gate); }
 
     static constexpr double kFirstRetrySeconds = 1.0;
     static constexpr double kLongestRetrySeconds = 60.0;
@@ -108,6 +111,7 @@ private:
     ValueMap m_values;
     std::unordered_set<std::string, Hash, std::equal_to<>> m_dirty;
     bool m_clearAll = false;
+    std::function<bool()> m_commitGate;
     bool m_inUse = false;
     bool m_mayReopen = false;  // what is in memory started from the file, so it may be written back
     SaveTrouble m_trouble = SaveTrouble::None;  // of the last try
