@@ -194,6 +194,17 @@ void PrefStore::DeleteAll() {
     m_clearAll = true;
 }
 
+namespace {
+std::function<void()>& SavedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void PrefStore::SetSavedHook(std::function<void()> hook) {
+    SavedHook() = std::move(hook);
+}
+
 bool PrefStore::Save() {
     if (!HasUnsavedChanges()) return true;
     if (m_db) {
@@ -209,6 +220,7 @@ bool PrefStore::Save() {
     }
     m_dirty.clear();
     m_clearAll = false;
+    if (m_db && SavedHook()) SavedHook()();
     return true;
 }
 

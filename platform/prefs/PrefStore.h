@@ -7,6 +7,7 @@
 // aside and a fresh one is started: the game never fails on its own save.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ public:
     // the writes are then kept and go with the next save.
     bool Save();
     bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
+
+    // Called after every save that reached the file. A platform whose files live in memory until they are
+    // copied to lasting storage (the browser's) sets it once for the program.
+    static void SetSavedHook(std::function<void()> hook);
 
 private:
     struct Hash {
