@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # The browser version: installs what is missing (Debian's emscripten and what the build needs), builds the
 # libraries from Debian's sources once (scripts/web-deps.sh), builds the page into build/web/ and serves it
-# on http://127.0.0.1:8080 (WEB_HOST and WEB_PORT change that). --build-only builds and exits.
+# on http://127.0.0.1:8080 (WEB_HOST and WEB_PORT change that). --build-only builds and exits; --test
+# builds and plays it in Chromium as a phone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_only=false
+run_tests=false
 for arg in "$@"; do
     case $arg in
         --build-only) build_only=true ;;
-        *) echo "usage: scripts/web.sh [--build-only]" >&2; exit 2 ;;
+        --test) build_only=true run_tests=true ;;
+        *) echo "usage: scripts/web.sh [--build-only | --test]" >&2; exit 2 ;;
     esac
 done
 
-packages=(emscripten nodejs dpkg-dev tcl make gcc python3 cmake ninja-build libglm-dev nlohmann-json3-dev
-    libfmt-dev libcli11-dev libstb-dev)
+# The browser tests drive Debian's chromium; npm comes with some Node.js packages and apart in Debian's.
+packages=(emscripten nodejs dpkg-dev tcl make gcc python3 cmake ninja-build curl patch lz4 libglm-dev
+    nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev chromium)
 missing=()
+command -v npm >/dev/null || missing+=(npm)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -47,6 +52,13 @@ stamp=$(cat "$site/index.html" "$site/voxburg.js" "$site/voxburg.wasm" "$site/vo
 sed "s/@BUILD@/$stamp/" web/sw.js >"$site/sw.js"
 echo "web: built $site ($(du -sh "$site" | cut -f1))"
 
+if $run_tests; then
+    # Plays the page in Chromium as a phone (tests/web); playwright-core is pinned by its lock file.
+    cd tests/web
+    [ -d node_modules/playwright-core ] && [ node_modules/.package-lock.json -nt package-lock.json ] ||
+        npm ci --no-audit --no-fund --loglevel=error
+    exec node --test play.test.mjs
+fi
 $build_only && exit 0
 host=${WEB_HOST:-127.0.0.1}
 port=${WEB_PORT:-8080}

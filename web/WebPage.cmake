@@ -12,3 +12,6 @@ target_link_options(voxburg PRIVATE
   --shell-file ${WEB}/shell.html --pre-js ${WEB}/shell.js
   --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets)
 set_property(TARGET voxburg APPEND PROPERTY LINK_DEPENDS ${WEB}/shell.html ${WEB}/shell.js)
+# The asset package is made at link time: a changed asset links the page again.
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+set_property(TARGET voxburg APPEND PROPERTY LINK_DEPENDS ${WEB_ASSETS})
