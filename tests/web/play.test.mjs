@@ -141,3 +141,58 @@ test("the browser version plays on a phone and keeps its city across a reload", 
     rmSync(profile, { recursive: true, force: true });
   }
 });
+
+// The browser's database as the page's save folder keeps it: one record per file under the folder's path.
+async function plantSave(page, bytes) {
+  await page.evaluate(async (contents) => {
+    const db = await new Promise((ok, fail) => {
+      const open = indexedDB.open("/save", 21);
+      open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+      open.onsuccess = () => ok(open.result);
+      open.onerror = () => fail(open.error);
+    });
+    const tx = db.transaction("FILE_DATA", "readwrite");
+    const store = tx.objectStore("FILE_DATA");
+    store.put({ timestamp: new Date(), mode: 0o40777 }, "/save");
+    store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(contents) }, "/save/prefs.sqlite");
+    await new Promise((ok, fail) => { tx.oncomplete = ok; tx.onerror = () => fail(tx.error); });
+    db.close();
+  }, Array.from(bytes));
+}
+
+const storedNames = (page) => page.evaluate(async () => {
+  const db = await new Promise((ok) => { const o = indexedDB.open("/save", 21); o.onsuccess = () => ok(o.result); });
+  const keys = await new Promise((ok) => {
+    const r = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+    r.onsuccess = () => ok(r.result);
+  });
+  db.close();
+  return keys;
+});
+
+test("a broken save is moved aside inside the browser's database and the address reaches no file", async () => {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const profile = mkdtempSync(join(tmpdir(), "voxburg-phone-"));
+  try {
+    const { context, page, errors } = await openPhone(profile);
+    await page.goto(`${base}/manifest.webmanifest`);  // the game's origin, without the game
+    await plantSave(page, Buffer.from("SQLite format 3\0" + "this is no database ".repeat(300)));
+
+    // The query names another scene and another save folder: the game plays its own city from its own.
+    await page.goto(`${base}/index.html?scene=../../../etc/passwd&save-dir=/tmp&--scene=x`);
+    const fresh = await waitFor(page, "a first frame", (r) => r.frames > 0, 60);
+    assert.equal(fresh.level, 0);
+    assert.ok(fresh.current_total > 0, "the shipped city's first building");
+    await page.waitForTimeout(2500);
+    const names = await storedNames(page);
+    assert.ok(names.includes("/save/prefs.sqlite"), `a fresh save: ${names}`);
+    assert.ok(names.some((n) => n.startsWith("/save/prefs.sqlite.") && !/-(wal|shm)$/.test(n)),
+              `the broken save kept aside: ${names}`);
+    await context.close();
+    assert.deepEqual(errors, []);
+  } finally {
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
