@@ -116,6 +116,9 @@ test("the browser version plays on a phone and keeps its city across a reload", 
     await tapCanvas(page, 0.15, 0.87);
     const after = await waitFor(page, "the upgrade bought", (r) => r.coins <= before.coins - 10 + 3, 5);
     assert.ok(after.coins < before.coins);
+    // The tap also let the sound start, as browsers allow only after one.
+    const sound = await page.evaluate(() => Module.voxburgSoundState());
+    assert.ok(sound.length > 0 && sound.every((s) => s === "running"), `sound after a tap: ${sound}`);
 
     // Bricks are laid.
     const laid = await waitFor(page, "bricks laid", (r) => r.current_bricks >= 5 || r.buildings_completed > 0, 90);
