@@ -124,6 +124,7 @@ test("the browser version plays on a phone and keeps its city across a reload", 
     const laid = await waitFor(page, "bricks laid", (r) => r.current_bricks >= 5 || r.buildings_completed > 0, 90);
 
     // What the game knew a second and a half before the page went away comes back.
+    await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForTimeout(1500);
     await context.close();
     assert.deepEqual(errors, []);
@@ -136,7 +137,11 @@ test("the browser version plays on a phone and keeps its city across a reload", 
               resumed.current_bricks >= laid.current_bricks,
               `the city resumes: before ${JSON.stringify(laid)}, after ${JSON.stringify(resumed)}`);
     assert.ok(resumed.coins + resumed.diamonds > 0);
-    await page.waitForTimeout(1000);
+
+    // The service worker kept the game: it starts again with the network gone.
+    await context.setOffline(true);
+    await page.reload();
+    await waitFor(page, "a first frame offline", (r) => r.frames > 0, 60);
     await context.close();
     assert.deepEqual(errors, []);
   } finally {
@@ -192,6 +197,27 @@ test("a broken save is moved aside inside the browser's database and the address
     assert.ok(names.includes("/save/prefs.sqlite"), `a fresh save: ${names}`);
     assert.ok(names.some((n) => n.startsWith("/save/prefs.sqlite.") && !/-(wal|shm)$/.test(n)),
               `the broken save kept aside: ${names}`);
+    await context.close();
+    assert.deepEqual(errors, []);
+  } finally {
+    server.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+test("without the browser's storage the page says so and the game plays on", async () => {
+  const server = await serve();
+  const profile = mkdtempSync(join(tmpdir(), "voxburg-phone-"));
+  try {
+    const { context, page, errors } = await openPhone(profile);
+    // As in a private window that refuses the database.
+    await page.addInitScript(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+    const first = await waitFor(page, "a first frame", (r) => r.frames > 0, 60);
+    const notice = page.locator("#notice");
+    assert.ok(await notice.isVisible());
+    assert.match(await notice.textContent(), /keeps no saves/);
+    await waitFor(page, "frames going on", (r) => r.frames > first.frames + 30, 30);
     await context.close();
     assert.deepEqual(errors, []);
   } finally {
