@@ -87,6 +87,21 @@ async function look(page, name) {
   }, png.toString("base64"));
 }
 
+// One finger drags across the city, then two pinch, through the browser's touch events.
+async function dragAndPinch(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const r = await page.locator("#canvas").boundingBox();
+  const at = (fx, fy, id) => ({ x: r.x + r.width * fx, y: r.y + r.height * fy, id });
+  const send = (type, touchPoints) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  await send("touchStart", [at(0.5, 0.5, 1)]);
+  for (let i = 1; i <= 10; i++) await send("touchMove", [at(0.5 - i * 0.02, 0.5 + i * 0.02, 1)]);
+  await send("touchEnd", []);
+  await send("touchStart", [at(0.45, 0.5, 1), at(0.55, 0.5, 2)]);
+  for (let i = 1; i <= 10; i++) await send("touchMove", [at(0.45 - i * 0.02, 0.5, 1), at(0.55 + i * 0.02, 0.5, 2)]);
+  await send("touchEnd", []);
+  await cdp.detach();
+}
+
 // A point of the canvas, as fractions of its width from the left and of its height from the top.
 async function tapCanvas(page, fx, fy) {
   const r = await page.locator("#canvas").boundingBox();
@@ -119,6 +134,12 @@ test("the browser version plays on a phone and keeps its city across a reload", 
     // The tap also let the sound start, as browsers allow only after one.
     const sound = await page.evaluate(() => Module.voxburgSoundState());
     assert.ok(sound.length > 0 && sound.every((s) => s === "running"), `sound after a tap: ${sound}`);
+
+    // Dragging and pinching move the camera, never the page.
+    await dragAndPinch(page);
+    await page.waitForTimeout(300);
+    const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale }));
+    assert.deepEqual(view, { x: 0, y: 0, scale: 1 });
 
     // Bricks are laid.
     const laid = await waitFor(page, "bricks laid", (r) => r.current_bricks >= 5 || r.buildings_completed > 0, 90);
