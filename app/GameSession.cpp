@@ -7,12 +7,12 @@
 #include "game/RemoteSettings.h"
 #include "game/Stats.h"
 #include "game/TimeAntiCheat.h"
+#include "gltf/GlbMesh.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
 #include "prefs/SaveFolder.h"
 #include "scenefile/SceneFile.h"
 #include "services/ADs.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb {
 

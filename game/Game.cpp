@@ -6,6 +6,7 @@
 #include "game/Stats.h"
 #include "input/Input.h"
 #include "log/Log.h"
+#include "log/LogText.h"
 #include "physics/PhysicsWorld.h"
 #include "render/Camera.h"
 #include "render/Screen.h"
@@ -20,14 +21,6 @@
 #include "voxel/BuildingComponents.h"
 
 namespace vb {
-namespace {
-
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
-
-}  // namespace
-
 Game::Game() {
     if (World* world = World::CurrentOrNull()) world->SetInstance<Game>(this);
 }

@@ -6,6 +6,7 @@
 #include "game/RemoteSettings.h"
 #include "game/TimeAntiCheat.h"
 #include "log/Log.h"
+#include "log/LogText.h"
 #include "prefs/PrefStore.h"
 #include "services/Analytics.h"
 #include "services/OutTo.h"
@@ -34,10 +35,6 @@ constexpr IntProperty kMuteSFX{"sfx_mute", 0};
 constexpr IntProperty kMuteVibro{"vibro_mute", 0};
 
 constexpr double kSecondsPerDay = 86400.0;
-
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
 
 std::string TimerKey(std::string_view name) {
     return std::string(Stats::kTimerPrefix) + std::string(name);

@@ -1,14 +1,10 @@
 #include "services/SocialSdkBridge.h"
 
+#include "log/LogText.h"
 #include "services/AnalyticsSdks.h"
 #include "services/OutTo.h"
 
 namespace vb {
-namespace {
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
-}  // namespace
 
 SocialSdkBridge& SocialSdkBridge::Instance() {
     return World::Current().Service<SocialSdkBridge>();

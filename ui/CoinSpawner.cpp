@@ -20,9 +20,8 @@
 namespace vb {
 namespace {
 
-// The HUD counter icon the pieces of `currency` fly to. The coin-flight component on the window manager's
-// object owns the two icons; until it is part of the HUD, the icons are the window manager's children
-// named "coinsTarget" and "diamondTarget", and without them the pieces shrink where they stand.
+// The HUD counter icon the pieces of `currency` fly to, owned by the coin-flight component on the window
+// manager's object; without it the pieces shrink where they stand.
 SceneObject* FlightTarget(Currency currency) {
     UIProc* ui = UIProc::Instance();
     const CoinsFlyUI* fly = ui ? ui->Object().GetComponent<CoinsFlyUI>() : nullptr;

@@ -5,6 +5,7 @@
 #include "game/Stats.h"
 #include "game/TimeAntiCheat.h"
 #include "log/Log.h"
+#include "log/LogText.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
@@ -24,10 +25,6 @@
 
 namespace vb {
 namespace {
-
-const char* TrueFalse(bool b) {
-    return b ? "True" : "False";
-}
 
 // A window the scene left empty is a mistake in the scene: reported, never a crash.
 template <typename T>

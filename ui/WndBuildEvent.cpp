@@ -19,8 +19,8 @@
 namespace vb {
 namespace {
 
-// The building's upgradable parts as its click target lists them: the upgradable building on the click
-// target's own object, otherwise the one of every direct child, in child order.
+// Shows or hides an optional piece of the window (a price or profit icon); a piece the scene left out is
+// skipped.
 void SetShown(const Ref<SceneObject>& obj, bool shown) {
     if (SceneObject* o = obj.get()) o->SetActive(shown);
 }

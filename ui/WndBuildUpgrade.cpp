@@ -24,9 +24,6 @@
 namespace vb {
 namespace {
 
-// The pulse that draws the eye to an upgraded part: a pause, a stretch upward and back.
-// The coin counter icon of the HUD's coin flight, which an upgrade names as the coins' destination. The
-// coin spawner flies its coins by itself, so the upgrade does not read it.
 // The HUD's coin counter icon, where the upgrade's coins fly.
 SceneObject* CoinsTarget() {
     UIProc* ui = UIProc::Instance();

@@ -20,13 +20,6 @@
 #include "voxel/UpgradableBuilding.h"
 
 namespace vb {
-namespace {
-
-// Whether the dealer behind `click` can still be upgraded: one of its upgradable parts (the one on its
-// own object, else those on its direct children) has a next variant. The click target will answer this
-// itself (IsHasUpgrades) once it knows its parts.
-}  // namespace
-
 void WndCarBuy::onShowWnd() {
     if (Game* game = Game::Instance()) game->SetCamBlockMoving(true);
     m_isBussy = false;

@@ -15,14 +15,6 @@ constexpr const char* kCacheFolder = "cache/";
 constexpr const char* kCacheExtension = ".bytes";
 }  // namespace
 
-uint8_t VoxCache::ReadAsset::ReadVox() {
-    if (m_readPos < 0 || static_cast<size_t>(m_readPos) >= m_readAsset.size()) {
-        m_overrun = true;
-        return 0;
-    }
-    return m_readAsset[static_cast<size_t>(m_readPos++)];
-}
-
 std::string VoxCache::AssetName(const std::string& fname) {
     return kCacheFolder + MeshHandler::PathConvert(fname);
 }

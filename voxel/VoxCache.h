@@ -1,6 +1,6 @@
 #pragma once
-// Voxel cache assets: "cache/" + PathConvert(model path) in the AssetStore, read byte by byte, and the
-// authoring side that writes them (the bake tool) as <asset root>/cache/<name>.bytes.
+// Voxel cache assets: "cache/" + PathConvert(model path) in the AssetStore, decoded by the cache codec, and
+// the authoring side that writes them (the bake tool) as <asset root>/cache/<name>.bytes.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,11 +22,6 @@ public:
         ReadAsset(std::string name, std::vector<uint8_t> bytes)
             : m_name(std::move(name)), m_readAsset(std::move(bytes)) {}
 
-        int m_readPos = 0;
-
-        // The next byte, or 0 once the asset is used up (Overrun() then tells).
-        uint8_t ReadVox();
-        bool Overrun() const { return m_overrun; }
         void Close() { m_readAsset.clear(); }
         std::span<const uint8_t> Bytes() const { return m_readAsset; }
         const std::string& Name() const { return m_name; }
@@ -34,10 +29,9 @@ public:
     private:
         std::string m_name;
         std::vector<uint8_t> m_readAsset;
-        bool m_overrun = false;
     };
 
-    // The cache of a model path, positioned at 0, or nothing when the game ships none.
+    // The cache of a model path, or nothing when the game ships none.
     static std::optional<ReadAsset> LoadCache(const std::string& fname);
     static void ClearCache(const std::string& /*fname*/) {}
     static std::string AssetName(const std::string& fname);  // "cache/house_01_vox"

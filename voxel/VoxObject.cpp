@@ -5,6 +5,7 @@
 #include "fx/EffectProc.h"
 #include "fx/FxMove.h"
 #include "game/Stats.h"
+#include "gltf/GlbMesh.h"
 #include "log/Log.h"
 #include "navigation/NavMeshObstacle.h"
 #include "physics/BoxCollider.h"
@@ -14,7 +15,6 @@
 #include "scene/World.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxLoader.h"
-#include "voxel/VoxObjectMeshFile.h"
 #include "voxel/VoxObjectSupport.h"
 
 namespace vb {

@@ -6,13 +6,13 @@
 
 #include "BuildingTestWorld.h"
 #include "app/tools/bake/Bake.h"
+#include "gltf/GlbMesh.h"
 #include "physics/PhysicsComponents.h"
 #include "render/MeshFilter.h"
 #include "render/Texture.h"
 #include "scenefile/SceneFile.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxCacheCodec.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb::test {
 namespace {
@@ -83,8 +83,8 @@ TEST_F(Bake, RecordsEachBuildingsBoxAndBrickCountAndWritesItsAssets) {
     const auto& kiosk = j["templates"]["Kiosk"]["components"][0];
     EXPECT_EQ(kiosk["m_totalVoxels"], 27);
     EXPECT_EQ(kiosk["m_materialSolid"], "Materials/brick");  // an authored material stays
-    for (const char* file :
-         {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Materials/a_vox.json", "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
+    for (const char* file : {"cache/a_vox.bytes", "Meshes/a_vox_mesh.glb", "Materials/a_vox.json",
+                             "cache/b_vox.bytes", "Meshes/b_vox_mesh.glb"})
         EXPECT_TRUE(fs::is_regular_file(Assets() / file)) << file;
     // The palette texture the material shows is there, named after its content.
     const nlohmann::json material = nlohmann::json::parse(ReadBytes(Assets() / "Materials/a_vox.json"));

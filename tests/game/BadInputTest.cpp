@@ -30,6 +30,9 @@ TEST_F(FlowTest, AWorkerTemplateWithoutAnAgentIsNamedAndTheGameRunsOn) {
     Crew().UpgradeSpeed(3);
     Crew().StartBuilding(&Building("b2"));
     Run(2);
+    EXPECT_EQ(Crew().m_curVoxObj.get(), &Building("b2"));
+    ASSERT_EQ(Workers().size(), 1u);
+    EXPECT_EQ(Workers().front()->m_workerState, WorkerState::FollowTruck);
 }
 
 TEST(CityBadInput, ATruckStopOffTheRoadsLeavesTheTruckStandingAndTheCrewWorks) {

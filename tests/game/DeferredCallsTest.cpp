@@ -2,7 +2,6 @@
 
 #include "game/CommandController.h"
 #include "game/GameComponents.h"
-#include "game/Stats.h"
 #include "game/TimerCall.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
@@ -127,18 +126,5 @@ TEST(CommandControllerTest, DistanceCheckCallsBackOnceWithinOneUnit) {
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(capture.Contains("target is gone"));
 }
-
-TEST(FreshWorldTest, EveryGameStartsWithFreshSingletons) {
-    {
-        World world;
-        Stats::Instance().SetTempVar("seen", 1);
-        Stats::Instance().SetCoins(99);
-        EXPECT_EQ(&Stats::Instance(), &Stats::Instance());
-    }
-    World world;
-    EXPECT_FALSE(Stats::Instance().HasTempVar("seen"));
-    EXPECT_EQ(Stats::Instance().coins(), 20);
-}
-
 }  // namespace
 }  // namespace vb

@@ -1,8 +1,5 @@
 #pragma once
-// Test helpers: a temporary save folder, and a run of the game on it (a fresh World with its store open).
-#include <unistd.h>
-
-#include <atomic>
+// Test helpers: a run of the game on a temporary save folder (a fresh World with its store open).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,30 +8,9 @@
 #include "game/TimeAntiCheat.h"
 #include "prefs/PrefStore.h"
 #include "scene/World.h"
+#include "tests/common/TempFolder.h"
 
 namespace vb::test {
-
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("voxburg-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A device clock the test moves by hand.
 struct FakeClock {

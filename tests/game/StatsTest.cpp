@@ -272,5 +272,17 @@ TEST_F(StatsRemoteTest, AFailedDownloadIsReportedButDoesNotCountAsUpdated) {
     }
 }
 
+TEST(FreshWorldTest, EveryGameStartsWithFreshSingletons) {
+    {
+        World world;
+        Stats::Instance().SetTempVar("seen", 1);
+        Stats::Instance().SetCoins(99);
+        EXPECT_EQ(&Stats::Instance(), &Stats::Instance());
+    }
+    World world;
+    EXPECT_FALSE(Stats::Instance().HasTempVar("seen"));
+    EXPECT_EQ(Stats::Instance().coins(), 20);
+}
+
 }  // namespace
 }  // namespace vb

@@ -36,12 +36,13 @@ std::vector<CityModel> TestCityModels() {
             {"Vox/house_c.vox", Block(6, 5, 4, 30)}};
 }
 
+// The test city's files sit beside the flow tests, whichever test program uses them.
 std::string TestCityScene() {
-    return std::string(VOXBURG_TEST_DATA) + "/city.json";
+    return (TestCityAssets() / "city.json").string();
 }
 
 std::filesystem::path TestCityAssets() {
-    return VOXBURG_TEST_DATA;
+    return std::filesystem::path(VOXBURG_TESTS_DIR) / "game" / "data";
 }
 
 CityRun::CityRun(const std::filesystem::path& saveDir, uint64_t seed)

@@ -27,6 +27,8 @@ protected:
     static void SetUpTestSuite() {
         if (Window() || !Error().empty()) return;
         setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
+        // The shader cache's writer thread can crash the leak checker at exit (see scripts/test.sh).
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", /*overwrite=*/0);
         WindowOptions options;
         options.vsync = false;
         options.title = "gfx tests";

@@ -20,30 +20,14 @@
 #include "services/FunnelAnalytics.h"
 #include "services/OutTo.h"
 #include "services/SocialSdkBridge.h"
+#include "tests/common/TempFolder.h"
 
 namespace vb {
 namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-class TempFolder {
-public:
-    TempFolder()
-        : m_path(fs::temp_directory_path() /
-                 ("voxburg-analytics-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++))) {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    static inline int s_counter = 0;
-    fs::path m_path;
-};
+using test::TempFolder;
 
 class AnalyticsTest : public ::testing::Test {
 protected:

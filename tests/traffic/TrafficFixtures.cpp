@@ -18,16 +18,6 @@
 
 namespace vb::test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxburg_traffic_XXXXXX").string();
-    if (::mkdtemp(pattern.data())) m_path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
-}
-
 void RegisterForTrafficTests() {
     RegisterPhysicsComponents();
     RegisterRenderComponents();

@@ -10,6 +10,7 @@
 #include "physics/SphereCollider.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
+#include "tests/common/TempFolder.h"
 #include "traffic/Car.h"
 #include "traffic/Crossroad.h"
 #include "voxel/IVoxObject.h"
@@ -33,18 +34,7 @@ public:
     }
 };
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using test::TempFolder;
 
 // A car as the templates make it: a body tagged "Car" (a kinematic box 1.6 x 1.5 x 4 riding one unit to
 // the right of the car's path, in the right lane) with a front point just ahead of the box, at `pos`

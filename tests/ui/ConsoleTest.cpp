@@ -145,11 +145,13 @@ TEST_F(ConsoleTest, AConsoleMissingItsWidgetsStillKeepsItsChannels) {
     EXPECT_EQ(c.GetStr(3), "kept\n");
     EXPECT_EQ(c.GetChannels(), (std::vector<int>{0, 3}));
     EXPECT_TRUE(log.Contains("channel -1"));
-    c.onClickShow();  // no panel: nothing to flip
+    c.onClickShow();  // no panel: nothing to flip, the lines stay
+    EXPECT_EQ(c.GetStr(3), "kept\n");
     world.Destroy(&bare);
     world.FlushDestroyed();
     EXPECT_EQ(OutTo::Instance(), nullptr);
-    OutTo::Out("after");  // dropped again
+    OutTo::Out("after");  // no console: dropped, and none springs up
+    EXPECT_EQ(OutTo::Instance(), nullptr);
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "gltf/GlbMesh.h"
 #include "vox/VoxReader.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxCacheCodec.h"
 #include "voxel/VoxLoaderDetail.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb::bake {
 

@@ -12,6 +12,7 @@
 #include "crew/WalkersHeap.h"
 #include "game/GameFlowComponents.h"
 #include "game/GameProc.h"
+#include "gltf/GlbMesh.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
@@ -23,7 +24,6 @@
 #include "voxel/VoxLoader.h"
 #include "voxel/VoxObject.h"
 #include "voxel/VoxObjectHub.h"
-#include "voxel/VoxObjectMeshFile.h"
 
 namespace vb::validate {
 namespace {

@@ -1,14 +1,9 @@
-// Writing baked meshes as binary glTF, and the loader that lets the game read them back.
-#include "voxel/VoxObjectMeshFile.h"
-
+// Writing baked meshes as binary glTF.
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "assets/AssetStore.h"
-#include "log/Log.h"
-#include "render/RenderAssets.h"
-#include "scene/World.h"
-#include "voxel/VoxObjectMeshGlb.h"
+#include "gltf/GlbFormat.h"
+#include "gltf/GlbMesh.h"
 
 namespace vb {
 
@@ -53,8 +48,6 @@ struct BlobWriter {
         return views.size() - 1;
     }
 };
-
-struct GlbLoaderInstalled : WorldService {};
 
 }  // namespace
 
@@ -145,19 +138,6 @@ std::optional<std::vector<uint8_t>> WriteGlbMesh(const Mesh& mesh, std::string_v
     AppendU32(out, glb::kChunkBin);
     Append(out, blob.bin.data(), blob.bin.size());
     return out;
-}
-
-void InstallBakedMeshLoader(World& world) {
-    if (world.FindService<GlbLoaderInstalled>()) return;
-    world.Service<GlbLoaderInstalled>();
-    world.Service<RenderAssets>().SetMeshLoader([&world](std::string_view path) -> std::shared_ptr<Mesh> {
-        const AssetStore& assets = world.Service<AssetStore>();
-        if (!assets.Exists(path)) return nullptr;
-        std::string why;
-        auto mesh = ReadGlbMesh(assets.Read(path), std::string(path), &why);
-        if (!mesh) LogError("voxel", "baked mesh '{}': {}", path, why);
-        return mesh;
-    });
 }
 
 }  // namespace vb

@@ -1,21 +1,29 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
-#include "voxel/MeshHandler.h"
-#include "voxel/VoxObjectMeshFile.h"
+#include "gltf/GlbMesh.h"
 
 namespace vb {
 namespace {
 
+// Two quads of a small box face, as the bake writes them: positions, normals, palette coordinates.
 std::shared_ptr<Mesh> SmallSolid() {
-    BrickGrid grid;
-    grid.Reset({2, 1, 3});
-    grid.Set(0, 0, 0, 4);
-    grid.Set(1, 0, 0, 4);
-    grid.Set(1, 0, 2, 9);
-    return MeshHandler::CreateSolidMesh(grid, {1, 0, 2}, 0.5f);
+    auto mesh = std::make_shared<Mesh>("small");
+    mesh->SetVertices(
+        {{0, 0, 0}, {1, 0, 0}, {1, 0.5f, 0}, {0, 0.5f, 0}, {1, 0, 0}, {1, 0, 1.5f}, {1, 0.5f, 1.5f}});
+    mesh->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+    mesh->SetUVs({{0.01f, 0.5f},
+                  {0.01f, 0.5f},
+                  {0.01f, 0.5f},
+                  {0.01f, 0.5f},
+                  {0.03f, 0.5f},
+                  {0.03f, 0.5f},
+                  {0.03f, 0.5f}});
+    mesh->SetTriangles({0, 2, 1, 0, 3, 2, 4, 6, 5});
+    return mesh;
 }
 
 void PutU32(std::vector<uint8_t>& b, uint32_t v) {

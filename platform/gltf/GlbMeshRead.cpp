@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "voxel/VoxObjectMeshFile.h"
-#include "voxel/VoxObjectMeshGlb.h"
+#include "gltf/GlbFormat.h"
+#include "gltf/GlbMesh.h"
 
 namespace vb {
 
