@@ -21,8 +21,9 @@ const server = createServer((req, res) => {
   const file = join(SITE, path === "" ? "index.html" : path);
   if (!file.startsWith(SITE)) return res.writeHead(403).end();
   try {
+    const body = readFileSync(file);
     res.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream",
-                         "Cache-Control": "max-age=3600" }).end(readFileSync(file));
+                         "Cache-Control": "max-age=3600" }).end(body);
   } catch {
     res.writeHead(404).end();
   }
