@@ -25,10 +25,21 @@ bool GameSession::Start(bool silent) {
     World& world = *m_world;
     m_folder = ResolveSaveFolder(m_options.saveDir);
     m_onDisk = PrefStore::Instance().Open(m_folder);
+    if (PrefStore::Instance().InUseElsewhere()) {
+        // The first copy keeps its save; a second one playing beside it would write over it.
+        fmt::print(
+            stderr,
+            "voxburg: the save folder {} is in use by another copy of the game; close that one first\n",
+            m_folder.string());
+        m_refused = true;
+        return false;
+    }
 
     const DateTime wallStart = SystemLocalNow();
+    const DateTime wallStartUtc = SystemUtcNow();
     TimeAntiCheat::Instance().SetDeviceClock(
-        [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); });
+        [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); },
+        [&world, wallStartUtc] { return AddSeconds(wallStartUtc, world.Time().unscaledTimeDouble()); });
 
     RegisterAllGameComponents();
     // The scene's meshes (the finished buildings, the crew, the props) are baked .glb files.
@@ -56,7 +67,8 @@ bool GameSession::Start(bool silent) {
 bool GameSession::Finish() {
     // The trusted time of the end of the run is what the next run continues from.
     TimeAntiCheat::Instance().TimeNow();
-    const bool saved = PrefStore::Instance().Save();
+    const bool saved = PrefStore::Instance().Save(PrefStore::When::Now);
+    m_onDisk = PrefStore::Instance().IsOnDisk();
     if (!m_onDisk || !saved) {
         fmt::print(stderr, "voxburg: progress was not saved to disk (see the log)\n");
         return false;

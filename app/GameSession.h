@@ -18,8 +18,9 @@ public:
     GameSession& operator=(const GameSession&) = delete;
 
     // Opens the save and loads the scene; `silent` means no sound device is even looked for. False when the
-    // scene did not load (the errors are printed).
+    // scene did not load or the save is held by another copy of the game (Refused); the reason is printed.
     bool Start(bool silent = false);
+    bool Refused() const { return m_refused; }
     World& GetWorld() { return *m_world; }
 
     // Records the trusted time of the end and saves. False, with a message, when progress stayed in
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<World> m_world;
     std::filesystem::path m_folder;
     bool m_onDisk = false;
+    bool m_refused = false;
 };
 
 }  // namespace vb

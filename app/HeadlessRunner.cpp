@@ -56,7 +56,7 @@ void HeadlessRunner::RequestStop() {
 int HeadlessRunner::Run() {
     StopSignals signals;
     GameSession session(m_options);
-    if (!session.Start(/*silent=*/true)) return kExitSceneFailed;
+    if (!session.Start(/*silent=*/true)) return session.Refused() ? kExitSaveInUse : kExitSceneFailed;
     World& world = session.GetWorld();
 
     const auto wallClockStart = std::chrono::steady_clock::now();

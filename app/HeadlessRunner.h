@@ -15,6 +15,7 @@ public:
     // Exit codes besides 0.
     static constexpr int kExitSceneFailed = 1;
     static constexpr int kExitNotSaved = 3;
+    static constexpr int kExitSaveInUse = 6;  // another copy of the game holds the save
 
     explicit HeadlessRunner(RunOptions options) : m_options(std::move(options)) {}
     int Run();

@@ -11,6 +11,8 @@
 #include "game/GameProc.h"
 #include "game/Stats.h"
 #include "log/Log.h"
+#include "scene/World.h"
+#include "traffic/TrafficCensus.h"
 #include "voxel/IVoxObject.h"
 
 namespace vb {
@@ -68,6 +70,9 @@ std::string RunReportJson(const RunTotals& totals) {
     j["diamonds"] = Bank::DiamondsAmount();
     j["truck_drives"] = city.truckDrives;
     j["log_counts"] = logs;
+    const TrafficCensus traffic = CountTraffic(World::Current());
+    j["cars"] = traffic.cars;
+    j["cars_stalled"] = traffic.stalled;
     return j.dump();
 }
 

@@ -109,7 +109,7 @@ private:
     // lost focus and the save is written now.
     void Hidden() {
         Focus(false);
-        PrefStore::Instance().Save();
+        PrefStore::Instance().Save(PrefStore::When::Now);
     }
 
     void Events() {
@@ -173,7 +173,7 @@ private:
         hub.NotifyFocus(focused);
         // What the game wrote when it lost focus (the purse, the moment) is on disk before the app may be
         // killed in the background.
-        if (!focused) PrefStore::Instance().Save();
+        if (!focused) PrefStore::Instance().Save(PrefStore::When::Now);
     }
 
     void Resized() {
@@ -236,7 +236,8 @@ std::optional<int> WindowedRunner::Run() {
     };
     auto run = std::make_unique<Run>(m_options);
     GameSession& session = run->session;
-    if (!session.Start()) return HeadlessRunner::kExitSceneFailed;
+    if (!session.Start())
+        return session.Refused() ? HeadlessRunner::kExitSaveInUse : HeadlessRunner::kExitSceneFailed;
     PrepareSaveStorage();
     World& world = session.GetWorld();
     if (!run->renderer.Init(&world.Service<AssetStore>(), error)) {

@@ -22,6 +22,18 @@ bool HasEnded(const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
 }
 
+// The one finger down on the playing field (lifted ones left out), or null when there are none or more.
+const Touch* SoleFieldFinger(const Input& input) {
+    const Touch* sole = nullptr;
+    for (int i = 0; i < input.FieldTouchCount(); ++i) {
+        const Touch& t = input.GetFieldTouch(i);
+        if (HasEnded(t)) continue;
+        if (sole) return nullptr;
+        sole = &t;
+    }
+    return sole;
+}
+
 // Where the finger on the playing field is; the mouse position when none is down.
 Vec2 FieldPointer(const Input& input) {
     return input.FieldTouchCount() > 0 ? input.GetFieldTouch(0).position : input.PointerPosition();
@@ -92,9 +104,18 @@ void CameraController::Update() {
 }
 
 void CameraController::LateUpdate() {
+    const Input& input = Input::Get();
+    // A finger resting on the field keeps its ground point under it while a zoom step still glides (the
+    // zoom moves the camera, and with it the ground under every point off the screen's centre). After
+    // every component's update, so this frame's glide step is in.
+    if (m_holding)
+        if (const Touch* finger = SoleFieldFinger(input)) {
+            const Vec3 p = CalculatePlanePos(finger->position);
+            Object().SetPosition(Object().Position() + (m_touchStart - p));
+        }
     // Counted after every component's update, so the drag rule sees the previous frame whatever order the
     // game driver and the rig update in.
-    m_lastTouchCount = Input::Get().FieldTouchCount();
+    m_lastTouchCount = input.FieldTouchCount();
 }
 
 void CameraController::ZoomInOut(float offset) {
@@ -168,18 +189,19 @@ void CameraController::onClick(bool click) {
         m_click = true;
         CancelInvoke();  // pending returns and unfreezes alike
         if (EffectProc* fx = m_effect.get()) fx->ClearEffects();
-        if (input.FieldTouchCount() == 1) m_touchStart = CalculatePlanePos(FieldPointer(input));
+        m_holding = input.FieldTouchCount() == 1;
+        if (m_holding) m_touchStart = CalculatePlanePos(FieldPointer(input));
         return;
     }
     m_click = false;
-    const bool twoFingers = input.FieldTouchCount() == 2;
-    if (twoFingers) {
-        // One of two fingers lifted: the other one carries on dragging from where it stands.
-        for (int i = 0; i < 2; ++i)
-            if (HasEnded(input.GetFieldTouch(i)))
-                m_touchStart = CalculatePlanePos(input.GetFieldTouch(1 - i).position);
-    }
-    if (!twoFingers && !m_dontReturn)
+    // One of two fingers lifted: the other one carries on dragging from where it stands.
+    const Touch* kept = SoleFieldFinger(input);
+    m_holding = kept != nullptr;
+    if (kept) m_touchStart = CalculatePlanePos(kept->position);
+    // The return waits for the last finger.
+    bool anyLeft = false;
+    for (int i = 0; i < input.FieldTouchCount(); ++i) anyLeft |= !HasEnded(input.GetFieldTouch(i));
+    if (!anyLeft && !m_dontReturn)
         Invoke(kMoveBackCall, m_delayBeforeMoveBack, [this] { MoveBackToTarget(); });
 }
 

@@ -4,8 +4,9 @@
 // player lets go (and 8 s after any zoom step or move) the rig glides back to the building under
 // construction at the stored zoom, unless a window or a freeze blocks it.
 //
-// The game driver calls onClick/onDrag from its own touch handling; the rig reads the pinch and the wheel
-// itself, every frame.
+// The game driver calls onClick for each finger's press and release and onDrag when fingers move; the rig
+// reads the pinch and the wheel itself, every frame, and keeps a single resting finger's ground point
+// under it while a zoom glides.
 #include "fx/EffectProc.h"
 #include "math/Math.h"
 #include "scene/Component.h"
@@ -56,7 +57,9 @@ public:
         v.Field("m_startZoom", m_startZoom);
     }
 
-    // Touch entry points of the game driver: press (true) and release (false), and each drag event.
+    // Touch entry points of the game driver: a finger's press (true) and release (false), and each drag
+    // event. A release that leaves one finger down anchors the drag on that finger; the return waits for
+    // the last one.
     void onClick(bool click);
     void onDrag();
 
@@ -102,6 +105,7 @@ private:
 
     Vec3 m_touchStart{0};
     bool m_click = false;
+    bool m_holding = false;  // one finger is down and m_touchStart is the ground point under it
     Ref<EffectProc> m_effect;
     float m_zoom = 62.0f;
     bool m_blockMoving = false;

@@ -106,17 +106,17 @@ void Worker::Deliver(const Contact& contact) {
     if (!building || !building->BuildingInProcess() || m_workerState != WorkerState::MoveToObj) return;
 
     Stats& stats = Stats::Instance();
-    const int before = building->GetVoxels();
     const int bricks = stats.strength() * (stats.bricksX2() ? 2 : 1);
-    const bool completed = building->AddBrick(bricks);
+    // One coin per brick actually laid: the last delivery pays only for what was still missing.
+    const int laid = building->AddBrick(bricks);
+    const bool completed = laid > 0 && building->IsCompleted();
+    Bank::AddCoin(laid);
     if (GameProc* flow = GameProc::Instance()) {
         if (completed)
             flow->onBuildingComplete(building);
         else
             flow->onBuilding(building);
     }
-    // One coin per brick actually laid: the last delivery pays only for what was still missing.
-    Bank::AddCoin(building->GetVoxels() - before);
     // Leaving MoveToObj here is what makes one trip deliver exactly once while the contact lasts.
     OnBuldingTrigger();
 }

@@ -28,6 +28,14 @@ int Saturate(int64_t v) {
         std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// One currency, one save: a record written just before (the ledger's) is committed with it.
+void SaveCoins(const Purse& p) {
+    Stats::Instance().SetCoins(p.m_coinsAmount);
+}
+void SaveDiamonds(const Purse& p) {
+    Stats::Instance().SetDiamond(p.m_diamondsAmount);
+}
+
 void RaiseChanged(Purse& p) {
     if (p.EventBankChanged.HasSubscribers()) p.EventBankChanged.Invoke(p.m_coinsAmount, p.m_diamondsAmount);
 }
@@ -60,17 +68,18 @@ void Bank::Read() {
 }
 
 void Bank::Save() {
-    Purse& p = Current();
-    Stats& stats = Stats::Instance();
-    stats.SetCoins(p.m_coinsAmount);
-    stats.SetDiamond(p.m_diamondsAmount);
+    const Purse& p = Current();
+    // Both currencies in one transaction: one disk sync, and never the coins without the diamonds.
+    const Stats::OneSave together;
+    SaveCoins(p);
+    SaveDiamonds(p);
 }
 
 void Bank::AddCoin(int amount) {
     Purse& p = Current();
     if (amount >= 1) {
         p.m_coinsAmount = Saturate(int64_t{p.m_coinsAmount} + amount);
-        Save();
+        SaveCoins(p);
         if (p.EventAddCoins.HasSubscribers()) p.EventAddCoins.Invoke(amount);
     }
     RaiseChanged(p);
@@ -79,7 +88,7 @@ void Bank::AddCoin(int amount) {
 void Bank::AddDiamonds(int amount) {
     Purse& p = Current();
     p.m_diamondsAmount = Saturate(int64_t{p.m_diamondsAmount} + amount);
-    Save();
+    SaveDiamonds(p);
     if (p.EventAddDiamonds.HasSubscribers()) p.EventAddDiamonds.Invoke(amount);
     RaiseChanged(p);
 }
@@ -88,7 +97,7 @@ bool Bank::SpendCoins(int amount) {
     Purse& p = Current();
     if (p.m_coinsAmount < amount) return false;
     p.m_coinsAmount = Saturate(int64_t{p.m_coinsAmount} - amount);
-    Save();
+    SaveCoins(p);
     RaiseChanged(p);
     return true;
 }
@@ -97,7 +106,7 @@ bool Bank::SpendDiamonds(int amount) {
     Purse& p = Current();
     if (p.m_diamondsAmount < amount) return false;
     p.m_diamondsAmount = Saturate(int64_t{p.m_diamondsAmount} - amount);
-    Save();
+    SaveDiamonds(p);
     RaiseChanged(p);
     return true;
 }

@@ -48,6 +48,11 @@ DateTime SystemLocalNow() {
            (micros.count() < 0 ? micros + chr::seconds{1} : micros);
 }
 
+DateTime SystemUtcNow() {
+    const auto since = chr::duration_cast<chr::microseconds>(chr::system_clock::now().time_since_epoch());
+    return DateTime{since};
+}
+
 DateTime StartOfDay(DateTime t) {
     return DateTime{chr::floor<chr::days>(t)};
 }

@@ -14,6 +14,8 @@ using DateTime = std::chrono::local_time<std::chrono::microseconds>;
 DateTime MakeDateTime(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0);
 // The system clock in local time.
 DateTime SystemLocalNow();
+// The system clock in UTC, in the same type: moments compared this way ignore changes of zone.
+DateTime SystemUtcNow();
 
 std::string FormatDateTime(DateTime t);  // whole seconds; the fraction is dropped
 std::string FormatDate(DateTime t);

@@ -3,6 +3,7 @@
 #include "camera/CameraController.h"
 #include "game/Bank.h"
 #include "game/GameProc.h"
+#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "input/Input.h"
 #include "log/Log.h"
@@ -59,6 +60,9 @@ void Game::Start() {
         flow->Init(m_cameraController.get());
     else
         LogError("game", "Game '{}' has no flow controller (m_gameProc)", Object().Path());
+    // Money that was in flight when the last run ended without a word (a kill, a crash) arrives now, on
+    // the city as it was restored.
+    Ledger::Instance().SettleAll();
 }
 
 void Game::Update() {
@@ -75,26 +79,21 @@ void Game::OnDestroyed() {
 }
 
 void Game::ReadTouches() {
+    // Each finger's press and release reaches the camera on its own, in the frame it happens: the camera
+    // re-anchors its drag on the finger that stays when one of two is lifted. A frame's new fingers come
+    // first and its lifted ones last, so a finger put down as another goes up still counts as a second.
     const Input& input = Input::Get();
     const int count = input.FieldTouchCount();
-    bool began = false, moved = false, down = false;
+    bool moved = false;
     for (int i = 0; i < count; ++i) {
         const TouchPhase phase = input.GetFieldTouch(i).phase;
-        began |= phase == TouchPhase::Began;
+        if (phase == TouchPhase::Began) onClick(true);
         moved |= phase == TouchPhase::Moved;
-        down |= phase == TouchPhase::Began || phase == TouchPhase::Moved || phase == TouchPhase::Stationary;
     }
-    if (!m_pressed && began) {
-        m_pressed = true;
-        onClick(true);
-        return;
-    }
-    if (!m_pressed) return;
-    if (!down) {
-        m_pressed = false;
-        onClick(false);
-    } else if (moved) {
-        onDrag();
+    if (moved) onDrag();
+    for (int i = 0; i < count; ++i) {
+        const TouchPhase phase = input.GetFieldTouch(i).phase;
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) onClick(false);
     }
 }
 

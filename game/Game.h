@@ -83,7 +83,6 @@ private:
     void ReadTouches();
     void TryTap();
 
-    bool m_pressed = false;
     SubscriptionId m_adShownSub = 0;
     SubscriptionId m_adHiddenSub = 0;
 };

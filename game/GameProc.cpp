@@ -1,5 +1,6 @@
 #include "game/GameProc.h"
 
+#include "camera/CameraContext.h"
 #include "camera/CameraController.h"
 #include "crew/WorkersHeap.h"
 #include "fx/EffectProc.h"
@@ -47,6 +48,9 @@ void GameProc::OnCreated() {
     Ref<GameProc> self(this);
     CacheLoadProc::Instance().SetBuildingList(
         [self] { return self ? self->Buildings() : std::vector<IVoxObject*>{}; });
+    // The camera returns to the current building, whichever it is now: at start, after a restore, after
+    // each road opened.
+    CameraContext::Get().SetCurrentTarget([self] { return self ? self->CurrObj() : nullptr; });
     if (m_listObjs.empty())
         LogWarning("game", "GameProc '{}': the building list (m_listObjs) is empty", Object().Path());
     for (size_t i = 0; i < m_listObjs.size(); ++i)
@@ -194,6 +198,8 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
     stats.SetLevel(GetIndexBuilding());
     PrefStore& store = PrefStore::Instance();
     store.SetInt(kRoadButtonKey, 1);
+    // The bonus is owed from now, saved with the road flag, whatever becomes of the win window.
+    wndGameWin::OweBonus();
     store.Save();
     BuildCompleteFX(&vox->Object());
     UpdateState();
@@ -245,6 +251,7 @@ void GameProc::UpdateState() {
 }
 
 void GameProc::InvokeUpdate() {
+    if (m_unfocused) Stats::Instance().LoseFocus();
     GameUI* hud = m_gameUI.get();
     CameraController* cam = m_cameraController.get();
     if (hud && cam) hud->ShowCurrentObjBtn(!cam->IsInRange(CurrObj()));
@@ -267,7 +274,15 @@ SceneObject* GameProc::GetNextUb(SceneObject* current) const {
 }
 
 void GameProc::OnAppFocus(bool focus) {
-    if (focus) AddOfflineBrick(true);
+    m_unfocused = !focus;
+    if (focus) {
+        AddOfflineBrick(true);
+        return;
+    }
+    // The bricks of the last second are kept with their coins, so the next start neither lays nor
+    // pays them again.
+    if (IVoxObject* vox = m_currObj.get()) vox->OnSaveBrick();
+    PrefStore::Instance().Save();
 }
 
 }  // namespace vb

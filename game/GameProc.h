@@ -74,6 +74,13 @@ public:
     // Offline progress: the bricks earned while away, and granting them to the current building.
     int CalcBrickOffline(bool isLoseFocus) const;
     void AddOfflineBrick(bool isLoseFocus);
+    // The last offline grant of this run: seconds away, bricks granted and bricks laid (= coins paid).
+    struct OfflineGrant {
+        float awaySeconds = 0;
+        int granted = 0;
+        int laid = 0;
+    };
+    const OfflineGrant& LastOfflineGrant() const { return m_lastOffline; }
 
     void ChangeCurrBuilding();
     SceneObject* GetCurrCamTarget() const;
@@ -90,6 +97,11 @@ public:
 private:
     std::vector<IVoxObject*> Buildings() const;
     int IndexOf(const IVoxObject* vox) const;
+
+    OfflineGrant m_lastOffline;
+    // The app has lost focus but the game still runs (a window in the background keeps drawing): that
+    // is no time away, so the stored focus-loss moment follows the game until it really stops.
+    bool m_unfocused = false;
 };
 
 }  // namespace vb

@@ -11,6 +11,7 @@
 #include "game/GameProc.h"
 #include "game/Stats.h"
 #include "log/Log.h"
+#include "prefs/PrefStore.h"
 #include "voxel/IVoxObject.h"
 
 namespace vb {
@@ -28,20 +29,28 @@ int GameProc::CalcBrickOffline(bool isLoseFocus) const {
 }
 
 void GameProc::AddOfflineBrick(bool isLoseFocus) {
-    const Stats& stats = Stats::Instance();
+    Stats& stats = Stats::Instance();
     const float away = stats.TimeFromFocusLose();
     const int bricks = CalcBrickOffline(isLoseFocus);
-    if (Stats::Instance().HasParam(Stats::kFocusLoseKey)) Stats::Instance().KillParam(Stats::kFocusLoseKey);
+    PrefStore& store = PrefStore::Instance();
+    // The moment is used once. Its removal is saved with the bricks and their coins, in one transaction:
+    // an end of the game right after the grant neither loses it nor grants it twice.
+    store.DeleteKey(Stats::kFocusLoseKey);
     IVoxObject* vox = m_currObj.get();
-    if (!vox || vox->IsCompleted() || bricks <= 0) return;
+    if (!vox || vox->IsCompleted() || bricks <= 0) {
+        store.Save();
+        return;
+    }
     LogInfo("game", "away for {:.0f} s: {} bricks laid meanwhile", away, bricks);
-    const int before = vox->GetVoxels();
-    const bool completed = vox->AddBrick(bricks);
-    if (completed)
+    const int laid = vox->AddBrick(bricks);
+    vox->OnSaveBrick();
+    Bank::AddCoin(laid);
+    store.Save();  // when nothing was laid, the purse did not save
+    m_lastOffline = {away, bricks, laid};
+    if (vox->IsCompleted())
         onBuildingComplete(vox);
     else
         onBuilding(vox);
-    Bank::AddCoin(vox->GetVoxels() - before);
 }
 
 }  // namespace vb

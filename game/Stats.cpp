@@ -1,5 +1,6 @@
 #include "game/Stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,19 +13,25 @@
 #include "services/OutTo.h"
 
 namespace vb {
-namespace {
 
-// Persisted integer properties: key and the value a fresh install reads.
-struct IntProperty {
+// Persisted integer properties: key, the value a fresh install reads, and the range the game can honour.
+// A stored value outside its range (an edited save, an old bug) is read as the nearest end, with a warning.
+struct Stats::IntProperty {
     const char* key;
     int defaultValue;
+    int lowest = 0;
+    int highest = Stats::kMaxCount;
 };
-constexpr IntProperty kCoins{"num_coins", 20};
-constexpr IntProperty kDiamond{"num_diamond", 0};
+
+namespace {
+
+using IntProperty = Stats::IntProperty;
+constexpr IntProperty kCoins{"num_coins", 20, 0, std::numeric_limits<int>::max()};
+constexpr IntProperty kDiamond{"num_diamond", 0, 0, std::numeric_limits<int>::max()};
 constexpr IntProperty kLevel{"curr_level", 0};
-constexpr IntProperty kSpeed{"curr_speed", 1};
-constexpr IntProperty kWorkers{"curr_workers", 1};
-constexpr IntProperty kStrength{"curr_strength", 1};
+constexpr IntProperty kSpeed{"curr_speed", 1, 1, Stats::kMaxCrewLevel};
+constexpr IntProperty kWorkers{"curr_workers", 1, 1, Stats::kMaxCrewLevel};
+constexpr IntProperty kStrength{"curr_strength", 1, 1, Stats::kMaxCrewLevel};
 constexpr IntProperty kCars{"curr_cars", 0};
 constexpr IntProperty kStage{"curr_stage", 1};
 constexpr IntProperty kBestScores{"best_scores", 0};
@@ -76,7 +83,7 @@ void Stats::Load() {
                        store.GetString(kFirstStartKey));
         const DateTime today = StartOfDay(TimeNow());
         store.SetString(kFirstStartKey, FormatDate(today));
-        store.Save();
+        Flush();
         day = today;
     }
     _firstStart = *day;
@@ -94,7 +101,7 @@ int Stats::DaysFromStart() const {
 void Stats::LoseFocus() {
     PrefStore& store = PrefStore::Instance();
     store.SetString(kFocusLoseKey, FormatDateTime(TimeNow()));
-    store.Save();
+    Flush();
 }
 
 std::optional<DateTime> Stats::ReadDateTime(std::string_view key) const {
@@ -116,96 +123,125 @@ float Stats::TimeFromFocusLose() const {
     return static_cast<float>(SecondsBetween(lost, now));
 }
 
+void Stats::Flush() {
+    if (m_heldSaves > 0)
+        m_heldSave = true;
+    else
+        PrefStore::Instance().Save();
+}
+
+Stats::OneSave::OneSave() : m_stats(Stats::Instance()) {
+    ++m_stats.m_heldSaves;
+}
+
+Stats::OneSave::~OneSave() {
+    if (--m_stats.m_heldSaves == 0 && m_stats.m_heldSave) {
+        m_stats.m_heldSave = false;
+        PrefStore::Instance().Save();
+    }
+}
+
 int Stats::ReadInt(const char* key, int defaultValue) const {
     return PrefStore::Instance().GetInt(key, defaultValue);
+}
+
+int Stats::ReadInt(const IntProperty& p) const {
+    const int stored = ReadInt(p.key, p.defaultValue);
+    const int value = std::clamp(stored, p.lowest, p.highest);
+    if (value != stored && !m_warnedKeys.contains(p.key)) {
+        m_warnedKeys.emplace(p.key);
+        LogWarning("stats", "stored '{}' is {}, more than the game can honour ({} to {}); read as {}", p.key,
+                   stored, p.lowest, p.highest, value);
+    }
+    return value;
 }
 
 void Stats::WriteInt(const char* key, int value) {
     PrefStore& store = PrefStore::Instance();
     store.SetInt(key, value);
-    store.Save();
+    Flush();
 }
 
 int Stats::coins() const {
-    return ReadInt(kCoins.key, kCoins.defaultValue);
+    return ReadInt(kCoins);
 }
 void Stats::SetCoins(int v) {
     WriteInt(kCoins.key, v);
 }
 int Stats::diamond() const {
-    return ReadInt(kDiamond.key, kDiamond.defaultValue);
+    return ReadInt(kDiamond);
 }
 void Stats::SetDiamond(int v) {
     WriteInt(kDiamond.key, v);
 }
 int Stats::level() const {
-    return ReadInt(kLevel.key, kLevel.defaultValue);
+    return ReadInt(kLevel);
 }
 void Stats::SetLevel(int v) {
     WriteInt(kLevel.key, v);
 }
 int Stats::speed() const {
-    return ReadInt(kSpeed.key, kSpeed.defaultValue);
+    return ReadInt(kSpeed);
 }
 void Stats::SetSpeed(int v) {
     WriteInt(kSpeed.key, v);
 }
 int Stats::workers() const {
-    return ReadInt(kWorkers.key, kWorkers.defaultValue);
+    return ReadInt(kWorkers);
 }
 void Stats::SetWorkers(int v) {
     WriteInt(kWorkers.key, v);
 }
 int Stats::strength() const {
-    return ReadInt(kStrength.key, kStrength.defaultValue);
+    return ReadInt(kStrength);
 }
 void Stats::SetStrength(int v) {
     WriteInt(kStrength.key, v);
 }
 int Stats::cars() const {
-    return ReadInt(kCars.key, kCars.defaultValue);
+    return ReadInt(kCars);
 }
 void Stats::SetCars(int v) {
     WriteInt(kCars.key, v);
 }
 int Stats::stage() const {
-    return ReadInt(kStage.key, kStage.defaultValue);
+    return ReadInt(kStage);
 }
 void Stats::SetStage(int v) {
     WriteInt(kStage.key, v);
 }
 int Stats::bestScores() const {
-    return ReadInt(kBestScores.key, kBestScores.defaultValue);
+    return ReadInt(kBestScores);
 }
 void Stats::SetBestScores(int v) {
     if (v > bestScores()) WriteInt(kBestScores.key, v);
 }
 int Stats::skin() const {
-    return ReadInt(kSkin.key, kSkin.defaultValue);
+    return ReadInt(kSkin);
 }
 void Stats::SetSkin(int v) {
     WriteInt(kSkin.key, v);
 }
 int Stats::adCounter() const {
-    return ReadInt(kAdCounter.key, kAdCounter.defaultValue);
+    return ReadInt(kAdCounter);
 }
 void Stats::SetAdCounter(int v) {
     WriteInt(kAdCounter.key, v);
 }
 int Stats::RewardedCount() const {
-    return ReadInt(kRewardedCount.key, kRewardedCount.defaultValue);
+    return ReadInt(kRewardedCount);
 }
 void Stats::SetRewardedCount(int v) {
     WriteInt(kRewardedCount.key, v);
 }
 bool Stats::muteSFX() const {
-    return ReadInt(kMuteSFX.key, kMuteSFX.defaultValue) != 0;
+    return ReadInt(kMuteSFX) != 0;
 }
 void Stats::SetMuteSFX(bool v) {
     WriteInt(kMuteSFX.key, v ? 1 : 0);
 }
 bool Stats::muteVibro() const {
-    return ReadInt(kMuteVibro.key, kMuteVibro.defaultValue) != 0;
+    return ReadInt(kMuteVibro) != 0;
 }
 void Stats::SetMuteVibro(bool v) {
     WriteInt(kMuteVibro.key, v ? 1 : 0);
@@ -225,7 +261,7 @@ bool Stats::SpendCoins(int need) {
 void Stats::SetTimer(std::string_view name, int seconds) {
     PrefStore& store = PrefStore::Instance();
     store.SetString(TimerKey(name), FormatDateTime(AddSeconds(TimeNow(), seconds)));
-    store.Save();
+    Flush();
 }
 
 float Stats::GetTimer(std::string_view name) const {
@@ -246,19 +282,19 @@ bool Stats::HasTimerExist(std::string_view name) const {
 void Stats::SetParam(std::string_view name, int value) {
     PrefStore& store = PrefStore::Instance();
     store.SetInt(name, value);
-    store.Save();
+    Flush();
 }
 
 void Stats::SetParam(std::string_view name, float value) {
     PrefStore& store = PrefStore::Instance();
     store.SetFloat(name, value);
-    store.Save();
+    Flush();
 }
 
 void Stats::SetParam(std::string_view name, std::string_view value) {
     PrefStore& store = PrefStore::Instance();
     store.SetString(name, value);
-    store.Save();
+    Flush();
 }
 
 void Stats::SetParam(std::string_view name, const Vec3& value) {
@@ -266,7 +302,7 @@ void Stats::SetParam(std::string_view name, const Vec3& value) {
     store.SetFloat(Suffixed(name, 'x'), value.x);
     store.SetFloat(Suffixed(name, 'y'), value.y);
     store.SetFloat(Suffixed(name, 'z'), value.z);
-    store.Save();
+    Flush();
 }
 
 int Stats::GetParamInt(std::string_view name, int defValue) const {
@@ -302,7 +338,7 @@ bool Stats::HasParam(std::string_view name) const {
 void Stats::KillParam(std::string_view name) {
     PrefStore& store = PrefStore::Instance();
     store.DeleteKey(name);
-    store.Save();
+    Flush();
 }
 
 void Stats::PutTemp(std::string_view name, TempValue value) {

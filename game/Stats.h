@@ -32,6 +32,12 @@ public:
     static constexpr const char* kFirstStartKey = "first_start_day";
     static constexpr const char* kTimerPrefix = "timer_";
     static constexpr const char* kRemoteUpdatedVar = "remote_settings_updated";
+    // The highest crew level (speed, workers, strength) a save may hold: far past what a city pays for,
+    // low enough that a crew of that many workers still walks.
+    static constexpr int kMaxCrewLevel = 50;
+    // Counters (level, advert counters, ...) stay below this, so the next +1 cannot overflow.
+    static constexpr int kMaxCount = 1'000'000'000;
+    struct IntProperty;  // a stored integer property with its default and its range
 
     // Access and time.
     DateTime TimeNow() const;
@@ -75,6 +81,19 @@ public:
     bool IsRemoteSettingsUpdated() const;
 
     bool SpendCoins(int need);
+
+    // While one lives, the writes above are saved together when it ends: one transaction, one disk sync,
+    // and a kill never keeps half of them (the purse's coins without its diamonds).
+    class OneSave {
+    public:
+        OneSave();
+        ~OneSave();
+        OneSave(const OneSave&) = delete;
+        OneSave& operator=(const OneSave&) = delete;
+
+    private:
+        Stats& m_stats;
+    };
 
     // Timers: persisted countdowns by name, stored as their expiry moment under "timer_" + name.
     void SetTimer(std::string_view name, int seconds);
@@ -123,7 +142,9 @@ private:
 
     void Load();
     int ReadInt(const char* key, int defaultValue) const;
+    int ReadInt(const IntProperty& property) const;  // clamped to what the game can honour
     void WriteInt(const char* key, int value);
+    void Flush();  // saves the store now, or when the last OneSave ends
     // A stored date-time, or nothing when missing or unreadable (logged once per key).
     std::optional<DateTime> ReadDateTime(std::string_view key) const;
     void PutTemp(std::string_view name, TempValue value);
@@ -131,6 +152,8 @@ private:
     std::unordered_map<std::string, TempValue, Hash, std::equal_to<>> _tempVars;
     DateTime _firstStart{};
     bool _x2cache = false;
+    int m_heldSaves = 0;
+    bool m_heldSave = false;
     SubscriptionId m_remoteSubscription = 0;
     mutable std::unordered_set<std::string, Hash, std::equal_to<>> m_warnedKeys;
 };

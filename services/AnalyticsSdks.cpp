@@ -65,29 +65,84 @@ bool AnalyticsSdks::EnsureFile() {
         LogInfo("analytics", "no save folder: analytics events are not written to a file");
         return false;
     }
-    const fs::path path = folder / kEventFile;
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (m_fd < 0)
+    return OpenFile();
+}
+
+bool AnalyticsSdks::OpenFile() {
+    const fs::path path = EventFilePath();
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
         LogError("analytics", "cannot open {}: {}; events are not written", path.string(),
                  std::strerror(errno));
-    return m_fd >= 0;
+        return false;
+    }
+    DropTornTail();
+    return true;
+}
+
+// A line cut short (the game killed mid-write, a full disk) is cut off, so the file holds whole lines only.
+void AnalyticsSdks::DropTornTail() {
+    const off_t size = ::lseek(m_fd, 0, SEEK_END);
+    off_t end = size;
+    char block[4096];
+    while (end > 0) {
+        const off_t from = std::max<off_t>(0, end - static_cast<off_t>(sizeof block));
+        if (::pread(m_fd, block, static_cast<size_t>(end - from), from) != end - from) return;
+        if (const void* newline = ::memrchr(block, '\n', static_cast<size_t>(end - from))) {
+            end = from + (static_cast<const char*>(newline) - block) + 1;
+            break;
+        }
+        end = from;
+    }
+    if (end != size && ::ftruncate(m_fd, end) != 0) m_freshLine = true;
+}
+
+// The file is kept below kMaxFileBytes: the full one becomes analytics.jsonl.1 (replacing the one before)
+// and a new one starts.
+void AnalyticsSdks::Rotate() {
+    const fs::path path = EventFilePath();
+    std::error_code ec;
+    fs::rename(path, path.string() + ".1", ec);
+    if (ec) {
+        LogWarning("analytics", "cannot rotate {}: {}", path.string(), ec.message());
+        return;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    m_freshLine = false;
+    OpenFile();
 }
 
 void AnalyticsSdks::Append(const std::string& line) {
     if (!EnsureFile()) return;
+    off_t start = ::lseek(m_fd, 0, SEEK_END);
+    if (start >= 0 && start + static_cast<off_t>(line.size()) > kMaxFileBytes && start > 0) {
+        Rotate();
+        if (m_fd < 0) return;
+        start = ::lseek(m_fd, 0, SEEK_END);
+    }
     // One append per event (the file is opened for appending, so lines never interleave).
-    const char* p = line.data();
-    size_t left = line.size();
+    const std::string text = m_freshLine ? "\n" + line : line;
+    const char* p = text.data();
+    size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            LogError("analytics", "cannot append to {}: {}", EventFilePath().string(), std::strerror(errno));
+            const int error = errno;
+            // Cut the part that got out; where that fails, the next line starts on a line of its own.
+            m_freshLine = start < 0 || ::ftruncate(m_fd, start) != 0;
+            if (!m_appendFailing)
+                LogError("analytics", "cannot append to {}: {}; events are dropped until writing works again",
+                         EventFilePath().string(), std::strerror(error));
+            m_appendFailing = true;
             return;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
+    m_freshLine = false;
+    m_appendFailing = false;
 }
 
 void AnalyticsSdks::StartAnalyticsSdk(const std::string& key, bool crashReporting, int logLevel) {

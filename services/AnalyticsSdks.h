@@ -19,6 +19,8 @@ public:
     static AnalyticsSdks& Instance();
 
     static constexpr const char* kEventFile = "analytics.jsonl";
+    // The event file is rotated before it grows past this (one older file is kept beside it).
+    static constexpr long kMaxFileBytes = 1L << 20;
     static constexpr const char* kMainChannel = "main";
     static constexpr const char* kFunnelChannel = "funnel";
     // The engine service keeps the newest events only; a long run must not grow without bound.
@@ -64,10 +66,15 @@ public:
 private:
     void Append(const std::string& line);
     bool EnsureFile();
+    bool OpenFile();
+    void DropTornTail();
+    void Rotate();
 
     int m_fd = -1;
     std::string m_openFolder;  // the save folder the event file was opened in
     bool m_fileChecked = false;
+    bool m_freshLine = false;      // the file may end inside a line: the next one starts on its own
+    bool m_appendFailing = false;  // reported once until a line gets out again
     int m_analyticsStarts = 0;
     int m_attributionStarts = 0;
     bool m_attributionReady = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The developer panel: two buttons, one that fills the purse and one that wipes the saved game. Both
-// report on console channel 1. The running game keeps what it holds in memory; a wiped save shows at the
-// next start.
+// report on console channel 1. The running game keeps what it holds in memory and writes nothing more to
+// the wiped save, so the next start is a fresh game.
 #include "scene/Component.h"
 
 namespace vb {

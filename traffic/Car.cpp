@@ -1,11 +1,14 @@
 #include "traffic/Car.h"
 
+#include "physics/BoxCollider.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/SphereCollider.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "traffic/Bezier.h"
 #include "traffic/Crossroad.h"
+#include "traffic/Lanes.h"
+#include "traffic/StopPoint.h"
 #include "traffic/TrafficMath.h"
 
 namespace vb {
@@ -16,6 +19,11 @@ constexpr const char* kCarTag = "Car";
 // and a free car gains this fraction of its cruising speed per second.
 constexpr float kFollowRate = 0.5f;
 constexpr float kAccelerateRate = 1.0f / 3.0f;
+// Closing up in a queue: the speed allowed per unit of gap beyond the queue gap (per second), and the
+// speed below which the car ahead counts as standing.
+constexpr float kCloseUpRate = 1.0f;
+constexpr float kStandingSpeed = 0.05f;
+constexpr float kSameWayDegrees = 89.9f;
 // Turning: the share of the way toward the heading of travel per unit of speed and second.
 constexpr float kTurnRate = 0.6f;
 // The lane ray runs this far to the right of the road's centre line, and this high (units).
@@ -30,16 +38,24 @@ void SideOf(const Vec3& c, const Vec3& p, Vec3& side) {
     if (std::abs(c.x - p.x) > kSideThreshold) side = c.x > p.x ? kSideLeft : kSideRight;
 }
 
-Car* CarHitBy(const Ray& ray, float length) {
-    auto hit = Physics::Raycast(ray, length);
-    if (!hit || !hit->object || !hit->object->CompareTag(kCarTag)) return nullptr;
-    return CarOf(hit->object);
-}
-
 float AngleDegrees(const Vec3& a, const Vec3& b) {
     const float denom = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
     if (denom < 1e-15f) return 0;
     return std::acos(std::clamp(glm::dot(a, b) / denom, -1.0f, 1.0f)) * kRad2Deg;
+}
+
+Car* CarHitBy(const Ray& ray, float length, float* distance = nullptr) {
+    auto hit = Physics::Raycast(ray, length);
+    if (!hit || !hit->object || !hit->object->CompareTag(kCarTag)) return nullptr;
+    if (distance) *distance = hit->distance;
+    return CarOf(hit->object);
+}
+
+// A car ahead counts only when it drives roughly the same way (an oncoming car caught by the ray does
+// not).
+bool SameWay(const Car& a, const Car& b) {
+    // Below 90 degrees, with room for rounding: two cars on crossing roads are exactly square to each other.
+    return AngleDegrees(a.Object().Forward(), b.Object().Forward()) < kSameWayDegrees;
 }
 
 }  // namespace
@@ -51,6 +67,12 @@ void Car::Init(Crossroad* curr, Crossroad* next) {
     if (next) m_carData.m_movePoints.push_back(next->Pos());
     m_startSpeed = GetWorld().Rand().Range(kMinStartSpeed, kMaxStartSpeed);
     m_carState = CarState::move;
+    StreetCars::Of(GetWorld()).Add(this);
+}
+
+float Car::Length() const {
+    const BoxCollider* box = Object().GetComponent<BoxCollider>();
+    return box ? box->m_size.z * std::abs(Object().LossyScale().z) : 0.0f;
 }
 
 void Car::onEnterTurn(const SphereCollider& volume) {
@@ -101,9 +123,33 @@ void Car::CrDirMove(const SphereCollider& volume) {
     SideOf(box.center, box.ClosestPoint(next->Pos()), m_carData.m_crDirTo);
 }
 
-Car* Car::CarInFront() const {
+Vec3 Car::LookDirection() const {
+    // Where the front point will be once the car has driven kFrontRayLength further along its path:
+    // straight ahead on a road, across the bend (and over to the lane the body rides in) in a turn.
+    const SceneObject& o = Object();
+    const SceneObject& front = m_front ? *m_front : o;
+    Vec3 at = o.Position(), heading = o.Forward();
+    float left = kFrontRayLength;
+    for (const Vec3& p : m_carData.m_movePoints) {
+        const float step = glm::distance(at, p);
+        if (step < 1e-5f) continue;
+        heading = (p - at) / step;
+        if (step >= left) {
+            at += heading * left;
+            break;
+        }
+        left -= step;
+        at = p;
+    }
+    const Vec3 ahead = at + LookRotation(heading) * o.InverseTransformPoint(front.Position());
+    const Vec3 d = SafeNormalize(ahead - front.Position());
+    return d == kVec3Zero ? front.Forward() : d;
+}
+
+Car* Car::CarInFront(float* gap) const {
     const SceneObject& front = m_front ? *m_front : Object();
-    return CarHitBy(Ray{front.Position(), front.Forward()}, kFrontRayLength);
+    Car* ahead = CarHitBy(Ray{front.Position(), LookDirection()}, kFrontRayLength, gap);
+    return ahead == this ? nullptr : ahead;
 }
 
 bool Car::CanMakeTurn() {
@@ -113,6 +159,7 @@ bool Car::CanMakeTurn() {
     const Vec3 d = next->Pos() - cur->Pos();
     const float length = std::min(glm::length(d), kLaneRayMaxLength);
     if (length < 1e-5f) return true;
+    if (!LaneHasRoom(*cur, *next, *this) || !cur->TurnIsClear(*this)) return false;
     // The centre marker turns toward the next road; its right side is the lane this car will take.
     const Quat look = LookRotation(d);
     if (SceneObject* marker = cur->m_myCenterPoint.get()) marker->SetRotation(look);
@@ -121,7 +168,7 @@ bool Car::CanMakeTurn() {
     return !other || other == this;
 }
 
-void Car::UpdateSpeed(const Car* carInFront, float dt) {
+void Car::UpdateSpeed(const Car* carInFront, float dt, float gap) {
     float& speed = m_carData.m_curSpeed;
     switch (m_carState) {
         case CarState::none:
@@ -129,19 +176,30 @@ void Car::UpdateSpeed(const Car* carInFront, float dt) {
             speed = 0;
             return;
         case CarState::makeTurn:
+            // Through the crossroad at full speed, but behind a car ahead along the curve that drives the
+            // same way only as fast as the gap to it allows.
             speed = m_startSpeed;
+            if (carInFront && SameWay(*this, *carInFront))
+                speed = std::clamp(carInFront->CurSpeed() + (gap - kQueueGap) * kCloseUpRate, 0.0f, speed);
             return;
         case CarState::move:
             break;
     }
-    // A car ahead counts only when it drives roughly the same way (an oncoming car caught by the ray
-    // does not).
-    if (carInFront && AngleDegrees(carInFront->Object().Forward(), Object().Forward()) < 90) {
-        if (carInFront->CurSpeed() < speed)
-            speed = Lerp(speed, carInFront->CurSpeed(), m_startSpeed * kFollowRate * dt);
+    if (!carInFront || !SameWay(*this, *carInFront)) {
+        speed = Lerp(speed, m_startSpeed, m_startSpeed * kAccelerateRate * dt);
         return;
     }
-    speed = Lerp(speed, m_startSpeed, m_startSpeed * kAccelerateRate * dt);
+    const float ahead = carInFront->CurSpeed();
+    if (gap < kMinGap) {
+        speed = std::min(speed, ahead);
+    } else if (ahead < kStandingSpeed) {
+        // Behind a standing car: roll up to the queue gap, slower the closer it gets.
+        const float target = std::clamp((gap - kQueueGap) * kCloseUpRate, 0.0f, m_startSpeed);
+        const float rate = target < speed ? kFollowRate : kAccelerateRate;
+        speed = Lerp(speed, target, m_startSpeed * rate * dt);
+    } else if (ahead < speed) {
+        speed = Lerp(speed, ahead, m_startSpeed * kFollowRate * dt);
+    }
 }
 
 void Car::Move(float dt) {
@@ -151,8 +209,12 @@ void Car::Move(float dt) {
     const float speed = m_carData.m_curSpeed;
     const Vec3 pos = MoveTowards(o.Position(), points.front(), speed * dt);
     o.SetPosition(pos);
-    if (pos != m_carData.m_lastPos)
-        o.SetRotation(Nlerp(o.Rotation(), LookRotation(pos - m_carData.m_lastPos), speed * kTurnRate * dt));
+    if (pos != m_carData.m_lastPos) {
+        // Through a crossroad the car faces along its curve, so that its body keeps to its lane; on the
+        // road it eases round.
+        const float share = m_carState == CarState::makeTurn ? 1.0f : speed * kTurnRate * dt;
+        o.SetRotation(Nlerp(o.Rotation(), LookRotation(pos - m_carData.m_lastPos), share));
+    }
     if (glm::distance(pos, points.front()) < kPointReached) {
         points.erase(points.begin());
         // Only the next crossroad's centre left: the turn is done, back on the road.
@@ -160,15 +222,72 @@ void Car::Move(float dt) {
     }
 }
 
+void Car::WaitForRoom() {
+    Crossroad* cur = m_curCr.get();
+    Crossroad* next = m_nextCr.get();
+    if (!cur || !next || next == cur || LaneHasRoom(*cur, *next, *this)) {
+        m_fullSince = -1;
+        return;
+    }
+    const double now = GetWorld().Time().timeDouble();
+    if (m_fullSince < 0) m_fullSince = now;
+    if (now - m_fullSince >= kRerouteSeconds && TakeOtherWay()) m_fullSince = -1;
+}
+
+bool Car::TakeOtherWay() {
+    Crossroad* cur = m_curCr.get();
+    Crossroad* old = m_nextCr.get();
+    const SphereCollider* volume = cur ? cur->Volume() : nullptr;
+    if (!volume) return false;
+    // Any road on with room, the way back only when nothing else has room; parking places are left to
+    // the random choice, which reserves their slot.
+    std::vector<Crossroad*> onward, back;
+    for (const Ref<Crossroad>& r : cur->GetCrossroadWays()) {
+        Crossroad* c = r.get();
+        if (!c || c == old || c == cur || c->m_parking || !c->IsActive() || !LaneHasRoom(*cur, *c, *this))
+            continue;
+        (c == m_prevCr.get() ? back : onward).push_back(c);
+    }
+    std::vector<Crossroad*>& pick = onward.empty() ? back : onward;
+    if (pick.empty()) return false;
+    // A parking slot held for this car is given up with the way to it.
+    if (StopPoint* slot = old ? old->Object().GetComponent<StopPoint>() : nullptr;
+        slot && slot->m_curCar == this) {
+        slot->m_empty = true;
+        slot->m_curCar.Set(nullptr);
+    }
+    m_nextCr.Set(pick[static_cast<size_t>(GetWorld().Rand().Range(0, static_cast<int>(pick.size())))]);
+    BezierTurnWay(*volume);
+    return true;
+}
+
 void Car::Update() {
+    // A showroom car keeps its authored speed and points, parked, until its spawner sets it going.
+    if (m_carState == CarState::none && !InTraffic()) return;
     const float dt = GetWorld().Time().deltaTime();
-    UpdateSpeed(m_carState == CarState::move ? CarInFront() : nullptr, dt);
+    const bool driving = m_carState == CarState::move || m_carState == CarState::makeTurn;
+    float gap = kFrontRayLength;
+    const Car* ahead = driving ? CarInFront(&gap) : nullptr;
+    UpdateSpeed(ahead, dt, gap);
     Move(dt);
+    if (m_carState == CarState::none || m_carState == CarState::waitTurn) WaitForRoom();
     if (m_carState == CarState::waitTurn && CanMakeTurn()) m_carState = CarState::makeTurn;
 }
 
 void Car::LateUpdate() {
     m_carData.m_lastPos = Object().Position();
+    NoteStandstill();
+}
+
+void Car::NoteStandstill() {
+    const Vec3 pos = Object().Position();
+    if (m_stillSince >= 0 && glm::distance(pos, m_stillAt) < kStallDistance) return;
+    m_stillAt = pos;
+    m_stillSince = GetWorld().Time().timeDouble();
+}
+
+double Car::SecondsStill() const {
+    return m_stillSince < 0 ? 0 : GetWorld().Time().timeDouble() - m_stillSince;
 }
 
 void Car::OnContactStay(const Contact& contact) {

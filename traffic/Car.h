@@ -47,6 +47,15 @@ public:
     static constexpr float kLaneRayMaxLength = 9;
     // A move point closer than this is reached (units).
     static constexpr float kPointReached = 0.1f;
+    // Behind a car that stands, a car closes up to this gap (units)...
+    static constexpr float kQueueGap = 2;
+    // ...and closer than this it is never faster than the car ahead (units).
+    static constexpr float kMinGap = 1;
+    // A car that waits this long inside a crossroad for room on the road it wants takes another road that
+    // has room (game seconds).
+    static constexpr float kRerouteSeconds = 3;
+    // A car that stays within this distance of one spot is standing still (units).
+    static constexpr float kStallDistance = 0.5f;
 
     Ref<SceneObject> m_front;
     CarState m_carState = CarState::none;
@@ -64,6 +73,13 @@ public:
         v.Field("m_startSpeed", m_startSpeed);
     }
 
+    // A car on the streets knows its crossroads; one placed with the scene (a showroom car) knows none.
+    bool InTraffic() const { return m_curCr || m_nextCr; }
+    // Game seconds since the car last moved kStallDistance away from where it stood then.
+    double SecondsStill() const;
+    // Bumper to bumper, from the car's box (units).
+    float Length() const;
+
     Crossroad* PrefCr() const { return m_prevCr.get(); }
     Crossroad* CurCr() const { return m_curCr.get(); }
     Crossroad* NextCr() const { return m_nextCr.get(); }
@@ -75,10 +91,12 @@ public:
     void onEnterTurn(const SphereCollider& volume);
     // The crossroad's release: a stopped car now waits for a clear lane.
     void onMakeTurn();
-    // Whether the lane toward the next crossroad is clear.
+    // Whether the lane toward the next crossroad is clear and the road has room for this car.
     bool CanMakeTurn();
-    // The car straight ahead within the front ray, or null.
-    Car* CarInFront() const;
+    // The car ahead within the front ray, which looks along the way the car is about to drive (along its
+    // curve while it turns), or null.
+    // `gap` (optional) receives how far ahead of the front point it is.
+    Car* CarInFront(float* gap = nullptr) const;
     void Stop();
     void StartMove() { m_carState = CarState::move; }
     void AddMovePoint(const Vec3& point, Crossroad* nextCr);
@@ -91,10 +109,26 @@ public:
     void LateUpdate() override;
     void OnContactStay(const Contact& contact) override;
 
-    // One frame of driving without the rays: speed control toward `carInFront` (may be null), movement and
-    // the turn check are the parts of Update that tests and benchmarks drive directly.
-    void UpdateSpeed(const Car* carInFront, float dt);
+    // One frame of driving without the rays: speed control toward `carInFront` (may be null), `gap` units
+    // ahead of the front point, movement and the turn check are the parts of Update that tests and
+    // benchmarks drive directly.
+    void UpdateSpeed(const Car* carInFront, float dt, float gap = kFrontRayLength);
     void Move(float dt);
+
+private:
+    void NoteStandstill();
+
+    // Where the front ray looks: along the car's path, this far ahead.
+    Vec3 LookDirection() const;
+    // Waiting inside a crossroad on a full road: after kRerouteSeconds, another road on with room.
+    void WaitForRoom();
+    bool TakeOtherWay();
+
+    // Where the car stood when it last moved kStallDistance, and when (game seconds).
+    Vec3 m_stillAt{0};
+    double m_stillSince = -1;
+    // Since when the road the car wants has been full (game seconds); negative while it has room.
+    double m_fullSince = -1;
 };
 
 }  // namespace vb

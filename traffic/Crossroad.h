@@ -6,7 +6,6 @@
 //
 // Every crossroad is also its own traffic light: cars that reach it stop inside its volume and are released
 // one at a time by a few right-of-way rules (CrossroadTraffic.cpp).
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,8 @@ public:
     float m_stopDuration = 0;      // seconds a car waits inside before it may turn
     // Cars inside the trigger volume, in order of arrival.
     std::vector<Ref<Car>> m_carsOnCr;
+    // Cars whose release has started and not yet come.
+    std::vector<Ref<Car>> m_releasing;
 
     template <typename V>
     void Visit(V& v) {
@@ -83,6 +84,11 @@ public:
     // Traffic control.
     bool CarCanMove(const Car& car) const;
     static bool CarMakeRightTurn(const Vec3& from, const Vec3& to);
+    // Whether two ways through a crossroad, each from the side it enters by to the side it leaves by,
+    // meet inside it.
+    static bool PathsCross(const Vec3& fromA, const Vec3& toA, const Vec3& fromB, const Vec3& toB);
+    // Whether `car` may start its turn: no car turning inside now crosses its way.
+    bool TurnIsClear(const Car& car) const;
     // Releases `car` after the stop duration (game time).
     void MakeTurn(Car* car);
     // The sphere trigger volume of this crossroad, or null.
@@ -94,15 +100,12 @@ public:
     void OnContactEnd(const Contact& contact) override;
 
 private:
-    friend class RouteGraph;
     // The active neighbours in authored order (the candidate list of the choices).
     void ActiveWays(std::vector<Crossroad*>& out) const;
     Task Release(Ref<Car> car, float delay);
+    // Whether a release of `car` is under way.
+    bool Releasing(const Car& car) const;
     bool IsMyVolume(const Contact& contact) const;
-
-    // Scratch of the route planner's graph snapshot: valid while m_searchStamp matches its build.
-    int m_searchIndex = -1;
-    uint64_t m_searchStamp = 0;
 };
 
 // The car a contact or ray reached: the Car on the object hit or on one of its parents.

@@ -6,27 +6,17 @@
 #include "traffic/TrafficLog.h"
 
 namespace vb {
-namespace {
-// Marks the crossroads of one snapshot; a new value per build makes older marks stale without clearing.
-uint64_t g_buildStamp = 0;
-}  // namespace
-
 int RouteGraph::IndexOf(const Crossroad* cr) const {
-    if (!cr || cr->m_searchStamp != g_buildStamp) return -1;
-    const int i = cr->m_searchIndex;
-    return i >= 0 && i < static_cast<int>(m_crossroads.size()) && m_crossroads[static_cast<size_t>(i)] == cr
-               ? i
-               : -1;
+    const auto it = m_index.find(cr);
+    return it == m_index.end() ? -1 : it->second;
 }
 
 void RouteGraph::Build(const std::vector<Crossroad*>& starts, const Vec3& target) {
-    ++g_buildStamp;
     m_target = target;
     m_crossroads.clear();
+    m_index.clear();
     auto visit = [this](Crossroad* c) {
-        if (!c || c->m_searchStamp == g_buildStamp) return;
-        c->m_searchStamp = g_buildStamp;
-        c->m_searchIndex = static_cast<int>(m_crossroads.size());
+        if (!c || !m_index.try_emplace(c, static_cast<int>(m_crossroads.size())).second) return;
         m_crossroads.push_back(c);
     };
     for (Crossroad* s : starts) visit(s);

@@ -8,6 +8,7 @@
 // (it depends only on the road and the target), and copies a branch only when it beats the best so far.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "math/Math.h"
@@ -60,6 +61,7 @@ private:
 
     Vec3 m_target{0};
     std::vector<Crossroad*> m_crossroads;
+    std::unordered_map<const Crossroad*, int> m_index;  // crossroad -> its place in m_crossroads
     std::vector<Vec3> m_pos;
     std::vector<float> m_toTarget;  // distance from each crossroad to the target
     std::vector<uint8_t> m_parkingZone;

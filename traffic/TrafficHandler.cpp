@@ -51,14 +51,24 @@ void TrafficHandler::EnableTrafficOnStreet(const std::vector<SceneObject*>& stre
     std::vector<Crossroad*> crossroads;
     for (SceneObject* street : streets)
         if (street) street->GetComponentsInChildren(crossroads);
+    // Each spawn crossroad once: two entries would start two cars on the same spot.
     std::vector<Crossroad*> spawns;
     for (Crossroad* x : crossroads)
-        if (Crossroad* way = x->GetRandomCrossroadWay(nullptr, x, nullptr)) spawns.push_back(way);
+        if (Crossroad* way = x->GetRandomCrossroadWay(nullptr, x, nullptr);
+            way && std::find(spawns.begin(), spawns.end(), way) == spawns.end())
+            spawns.push_back(way);
     if (spawns.empty() || cars.empty()) return;
-    if (cars.size() < spawns.size())
+    if (cars.size() < spawns.size()) {
         SpawnCarsByOne(spawns, cars);
-    else
-        SpawnCars(spawns, cars);
+        return;
+    }
+    SpawnCars(spawns, cars);
+    // Spawn crossroads listed once may offer too few roads for every car bought: the rest go on the roads
+    // out of the other crossroads of the opened streets.
+    std::vector<Crossroad*> others;
+    for (Crossroad* x : crossroads)
+        if (std::find(spawns.begin(), spawns.end(), x) == spawns.end()) others.push_back(x);
+    if (!cars.empty() && !others.empty()) SpawnCars(others, cars);
 }
 
 void TrafficHandler::SpawnCarsByOne(const std::vector<Crossroad*>& crossroads,
@@ -84,7 +94,8 @@ void TrafficHandler::SpawnCars(const std::vector<Crossroad*>& crossroads,
     const int n = static_cast<int>(cars.size());
     const int m = static_cast<int>(crossroads.size());
     if (m == 0) return;
-    const int cap = (n / m) * 2;
+    // At least two a road (also for the leftover cars of a second pass, fewer than its crossroads).
+    const int cap = std::max(2, (n / m) * 2);
     int placed = 0;
     for (Crossroad* c : crossroads) {
         for (const Ref<Crossroad>& r : c->m_nearbyCrs) {

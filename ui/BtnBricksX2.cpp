@@ -15,7 +15,8 @@ namespace vb {
 
 namespace {
 constexpr const char* kUpdateName = "InvokeUpdate";
-}
+constexpr const char* kWaitVideoName = "OfferWhenVideoReady";
+}  // namespace
 
 bool BtnBricksX2::IsBoosterRunning() const {
     return Stats::Instance().HasTimer(m_timerName);
@@ -25,15 +26,30 @@ bool BtnBricksX2::IsCoolingDown() const {
     return Stats::Instance().HasTimer(CoolDownTimerName());
 }
 
-bool BtnBricksX2::CanShow() const {
+bool BtnBricksX2::IsOfferDue() const {
     const Stats& stats = Stats::Instance();
-    const bool running = IsBoosterRunning();
-    const bool offer =
-        stats.level() >= stats.GetRemoteInt(kRemoteLevel, kDefaultLevel) &&
-        stats.DaysFromStart() >= stats.GetRemoteInt(kRemoteDay, kDefaultDay) &&
-        stats.GetParamInt(kRewardedCountParam, 0) <= stats.GetRemoteInt(kRemoteRewards, kDefaultRewards) &&
-        !running && !IsCoolingDown() && ADs::HasRewardedVideo();
-    return offer || running;
+    return stats.level() >= stats.GetRemoteInt(kRemoteLevel, kDefaultLevel) &&
+           stats.DaysFromStart() >= stats.GetRemoteInt(kRemoteDay, kDefaultDay) &&
+           stats.GetParamInt(kRewardedCountParam, 0) <= stats.GetRemoteInt(kRemoteRewards, kDefaultRewards) &&
+           !IsBoosterRunning() && !IsCoolingDown();
+}
+
+bool BtnBricksX2::CanShow() const {
+    return (IsOfferDue() && ADs::HasRewardedVideo()) || IsBoosterRunning();
+}
+
+void BtnBricksX2::Offer() {
+    CancelInvoke(kWaitVideoName);
+    if (CanShow()) {
+        Show(true);
+        return;
+    }
+    if (!IsOfferDue()) return;
+    InvokeRepeating(kWaitVideoName, kUpdateRate, kUpdateRate, [this] {
+        if (IsOfferDue() && !ADs::HasRewardedVideo()) return;
+        CancelInvoke(kWaitVideoName);
+        if (CanShow()) Show(true);
+    });
 }
 
 void BtnBricksX2::Show(bool show) {

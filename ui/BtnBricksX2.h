@@ -20,7 +20,7 @@ public:
     static constexpr int kBoosterSeconds = 300;
     static constexpr int kCoolDownSeconds = 1200;  // counted from the watch, not from the booster's end
     static constexpr float kUpdateDelay = 0.5f;    // seconds before the first repeated update
-    static constexpr float kUpdateRate = 1.0f;     // seconds between updates
+    static constexpr float kUpdateRate = 1.0f;     // seconds between updates, and between looks for a video
     // Remote settings and their defaults: the level, the days since the first start, and the most rewarded
     // videos already watched for which the offer is still made.
     static constexpr const char* kRemoteLevel = "x2_btn_level";
@@ -45,6 +45,11 @@ public:
 
     // The offer may be made now, or a booster is running (which keeps the button up).
     bool CanShow() const;
+    // Everything but a ready video speaks for the offer.
+    bool IsOfferDue() const;
+    // Shows the button when CanShow(); when only the video is missing (the ad network loads its first
+    // one a moment after the start, and the next after each watch), shows it once one is ready.
+    void Offer();
     // Also the one place that sets Stats.bricksX2, from the booster timer.
     void Show(bool show);
     // The press handler.

@@ -6,6 +6,7 @@
 #include "fx/FxMoveToTransformUI.h"
 #include "fx/FxPlaySound.h"
 #include "fx/FxScale.h"
+#include "game/Ledger.h"
 #include "game/TimerCall.h"
 #include "log/Log.h"
 #include "physics/Collider.h"
@@ -51,7 +52,11 @@ void CoinSpawner::Spawn(int coins, int money, Currency currency) {
     auto fly = [self, burst, target] {
         if (CoinSpawner* spawner = self.get()) spawner->StartFlight(burst, target.get());
     };
-    auto credit = [money, currency] { AddCoinsToBank(money, currency); };
+    // Owed from now on: a quit before the credit lands, or a building switched off mid-shower, still pays.
+    const uint64_t owed = money > 0 ? Ledger::Instance().Owe({.dueIn = currency, .due = money}) : 0;
+    auto credit = [owed] {
+        if (Ledger* ledger = World::Current().FindService<Ledger>()) ledger->Settle(owed);
+    };
     const TimerCall* timers = TimerCall::Instance();
     if (timers && timers->IsActiveAndEnabled()) {
         TimerCall::RunLater(fly, kFlyAfter);
@@ -148,14 +153,6 @@ void CoinSpawner::DiamondsFly(SceneObject* target) {
         ++i;
     }
     m_toFly.clear();
-}
-
-void CoinSpawner::AddCoinsToBank(int addedCoins, Currency currency) {
-    if (addedCoins <= 0) return;
-    if (currency == Currency::diamonds)
-        Bank::AddDiamonds(addedCoins);
-    else
-        Bank::AddCoin(addedCoins);
 }
 
 }  // namespace vb

@@ -1,8 +1,9 @@
 #pragma once
 // The coin shower of a building: pieces of coin (or diamond) are shot out of the building one after the
 // other, tumble under physics for a while, then fly into the purse counter of the HUD and vanish. The
-// purse is credited once per shower, 3 s after it began, whatever became of the pieces (a building
-// switched off mid-shower still pays). Serves the build events and the building upgrades.
+// money is owed in the ledger from the start and credited once per shower, 3 s after it began, whatever
+// became of the pieces (a building switched off mid-shower, a quit, still pay). Serves the build events
+// and the building upgrades.
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,6 @@ public:
     void Spawn(int coins, int money, Currency currency) override;
     // Flies the pieces of m_toFly to `target` (an icon of the HUD) and destroys them on arrival.
     void DiamondsFly(SceneObject* target);
-    static void AddCoinsToBank(int addedCoins, Currency currency);
 
 private:
     using Burst = std::shared_ptr<std::vector<Ref<SceneObject>>>;

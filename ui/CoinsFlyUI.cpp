@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <numbers>
 
 #include "fx/EffectProc.h"
 #include "fx/FxMove.h"
 #include "fx/FxScale.h"
 #include "game/Bank.h"
+#include "game/Ledger.h"
 #include "game/TimerCall.h"
 #include "log/Log.h"
 #include "scene/World.h"
@@ -19,30 +19,19 @@
 namespace vb {
 namespace {
 
-// The shares in the air, by the id their timer carries. Class-wide on the running game, so a share is
-// paid even when the flight's component is gone by then.
-struct OwedPrizes : WorldService {
-    struct Share {
-        int amount;
-        PrizeType type;
-    };
-    uint64_t nextId = 1;
-    std::map<uint64_t, Share> owed;
-};
-
-OwedPrizes& Ledger() {
-    return World::Current().Service<OwedPrizes>();
+Currency CurrencyOf(PrizeType type) {
+    return type == PrizeType::diamond ? Currency::diamonds : Currency::coins;
 }
 
-void PayShare(uint64_t id) {
+// One piece lands: its share of the credit, with the sound and the vibration; nothing when the credit
+// was paid already (the app went away meanwhile). The shares add up to the credit, which closes with the
+// last of them to land.
+void Land(uint64_t id, int share, PrizeType type) {
     World* world = World::CurrentOrNull();
-    OwedPrizes* ledger = world ? world->FindService<OwedPrizes>() : nullptr;
-    if (!ledger) return;
-    auto it = ledger->owed.find(id);
-    if (it == ledger->owed.end()) return;  // paid already, when the app went away
-    const OwedPrizes::Share share = it->second;
-    ledger->owed.erase(it);
-    CoinsFlyUI::FlyComplete(share.amount, share.type);
+    Ledger* ledger = world ? world->FindService<Ledger>() : nullptr;
+    if (!ledger || !ledger->IsOpen(id)) return;
+    ledger->PayPart(id, share);
+    CoinsFlyUI::FlyComplete(type);
 }
 
 }  // namespace
@@ -64,7 +53,8 @@ std::vector<int> CoinsFlyUI::Shares(int currentAmount, int prize) {
     return shares;
 }
 
-void CoinsFlyUI::FlyFx(PrizeType prizeType, const Vec3& startPos, int currentAmount, int prize) {
+void CoinsFlyUI::FlyFx(PrizeType prizeType, const Vec3& startPos, int currentAmount, int prize,
+                       uint64_t owedId) {
     CleanCoins();
     // A newer flight keeps its full time on screen.
     CancelInvoke("CleanCoins");
@@ -84,6 +74,13 @@ void CoinsFlyUI::FlyFx(PrizeType prizeType, const Vec3& startPos, int currentAmo
 
     Random& rand = GetWorld().Rand();
     const std::vector<int> shares = Shares(currentAmount, prize);
+    Ledger& ledger = Ledger::Instance();
+    int total = 0;
+    for (int share : shares) total += share;
+    if (ledger.IsOpen(owedId))
+        ledger.SetDue(owedId, total);
+    else
+        owedId = ledger.Owe({.dueIn = CurrencyOf(prizeType), .due = total});
     for (int i = 1; i <= kPieces; ++i) {
         const float r = rand.Range(kBurstMin, kBurstMax);
         const float a =
@@ -116,13 +113,10 @@ void CoinsFlyUI::FlyFx(PrizeType prizeType, const Vec3& startPos, int currentAmo
 
         const int share = shares[static_cast<size_t>(i - 1)];
         if (!timed) {
-            FlyComplete(share, prizeType);
+            Land(owedId, share, prizeType);
             continue;
         }
-        OwedPrizes& ledger = Ledger();
-        const uint64_t id = ledger.nextId++;
-        ledger.owed[id] = {share, prizeType};
-        TimerCall::RunLater([id] { PayShare(id); }, creditAfter);
+        TimerCall::RunLater([owedId, share, prizeType] { Land(owedId, share, prizeType); }, creditAfter);
     }
 }
 
@@ -132,46 +126,13 @@ void CoinsFlyUI::CleanCoins() {
     m_spawnedObj.clear();
 }
 
-void CoinsFlyUI::FlyComplete(int addPrize, PrizeType prizeType) {
-    if (prizeType == PrizeType::diamond) {
-        Bank::AddDiamonds(addPrize);
-        SoundsMan::Play("spawn_diamond", 0);
-    } else {
-        Bank::AddCoin(addPrize);
-        SoundsMan::Play("spawn_coin", 0);
-    }
+void CoinsFlyUI::FlyComplete(PrizeType prizeType) {
+    SoundsMan::Play(prizeType == PrizeType::diamond ? "spawn_diamond" : "spawn_coin", 0);
     Vibro::Light();
 }
 
 int CoinsFlyUI::Owed(PrizeType prizeType) {
-    int sum = 0;
-    for (const auto& [id, share] : Ledger().owed)
-        if (share.type == prizeType) sum += share.amount;
-    return sum;
-}
-
-void CoinsFlyUI::PayOwed() {
-    World* world = World::CurrentOrNull();
-    OwedPrizes* ledger = world ? world->FindService<OwedPrizes>() : nullptr;
-    if (!ledger) return;
-    // Taken out first: a payment's listeners may start another flight.
-    std::map<uint64_t, OwedPrizes::Share> owed;
-    owed.swap(ledger->owed);
-    for (const auto& [id, share] : owed) FlyComplete(share.amount, share.type);
-}
-
-void CoinsFlyUI::OnCreated() {
-    // Listens while it exists, also when its object is switched off: the shares belong to the game.
-    GetWorld().Service<AppLifecycleHub>().Add(this);
-}
-
-void CoinsFlyUI::OnDestroyed() {
-    GetWorld().Service<AppLifecycleHub>().Remove(this);
-}
-
-void CoinsFlyUI::OnFocus(bool focused) {
-    // A phone may end an app in the background without a word: pay now what would land in a moment.
-    if (!focused) PayOwed();
+    return Ledger::Instance().OwedIn(CurrencyOf(prizeType));
 }
 
 void CoinsFlyUI::WarnOnce(const char* what) {

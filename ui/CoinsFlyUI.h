@@ -3,13 +3,13 @@
 // fly into the coin or diamond counter. Each piece credits its share of the prize to the purse shortly
 // before it lands, with a sound and a light vibration; the eight shares add up to the prize exactly.
 //
-// The shares are owed from the moment of the press: they are paid on their timers whatever becomes of the
-// pieces (a newer flight sweeps them away, the window closes, the object goes), and whatever is still owed
-// when the app goes to the background or quits is paid at once, so a reward is never lost and never paid
-// twice.
+// The prize is owed in the ledger from the moment of the press: the pieces pay it on their timers whatever
+// becomes of them (a newer flight sweeps them away, the window closes, the object goes), and what is still
+// owed when the app goes to the background or quits is paid at once, so a reward is never lost and never
+// paid twice.
+#include <cstdint>
 #include <vector>
 
-#include "gfx/AppLifecycle.h"
 #include "math/Math.h"
 #include "scene/Component.h"
 #include "scene/Ref.h"
@@ -20,7 +20,7 @@ class SceneObject;
 
 enum class PrizeType { coin = 0, diamond = 1 };
 
-class CoinsFlyUI : public Component, public AppLifecycle {
+class CoinsFlyUI : public Component {
 public:
     static constexpr const char* kTypeName = "CoinsFlyUI";
     static constexpr int kPieces = 8;
@@ -49,27 +49,21 @@ public:
     }
 
     // Flies `prize` from `startPos` (interface space) to the counter of `prizeType`; `currentAmount` is
-    // the balance of that currency before the payment.
-    void FlyFx(PrizeType prizeType, const Vec3& startPos, int currentAmount, int prize);
+    // the balance of that currency before the payment. The prize is the ledger's credit `owedId` when
+    // one is given (it must be open), otherwise it is recorded as owed here.
+    void FlyFx(PrizeType prizeType, const Vec3& startPos, int currentAmount, int prize, uint64_t owedId = 0);
     SceneObject* GetCoinsObj() const { return m_coinsTarget.get(); }
     SceneObject* GetDiamondObj() const { return m_diamondTarget.get(); }
     // Removes the pieces of the current flight; the shares they carry are still paid.
     void CleanCoins();
-    // Credits one piece's share, with its sound and a light vibration.
-    static void FlyComplete(int addPrize, PrizeType prizeType);
+    // A piece lands: its sound and a light vibration (its share is paid by the ledger).
+    static void FlyComplete(PrizeType prizeType);
 
     // The shares of a prize, piece by piece: seven of prize / 8 and the rest on the last, each held to
     // 0 .. prize + currentAmount.
     static std::vector<int> Shares(int currentAmount, int prize);
     // What is owed and not yet paid, in that currency.
     static int Owed(PrizeType prizeType);
-    // Pays everything still owed at once.
-    static void PayOwed();
-
-    void OnCreated() override;
-    void OnDestroyed() override;
-    void OnFocus(bool focused) override;
-    void OnQuit() override { PayOwed(); }
 
 private:
     void WarnOnce(const char* what);

@@ -76,7 +76,7 @@ void GameUI::Start() {
     if (!stats.HasTimerExist(UpgradeButton::kRewardedTimer))
         stats.SetTimer(UpgradeButton::kRewardedTimer, m_rewardBtnDelayFirst);
 
-    if (x2 && x2->CanShow()) x2->Show(true);
+    if (x2) x2->Offer();
 
     UpdateUI(0);
     UpdateData(Bank::CoinsAmount(), Bank::DiamondsAmount());
@@ -87,13 +87,11 @@ void GameUI::Start() {
 }
 
 void GameUI::UpdateLevelBar(float factor) {
-    m_levelBar = factor;
     if (Image* bar = m_imgProgressBar.get()) bar->SetFillAmount(factor);
 }
 
 void GameUI::UpdateLevel(int lvl) {
-    m_levelText = kLevelPrefix + std::to_string(lvl);
-    if (Text* t = m_txtLevel.get()) t->SetText(m_levelText);
+    if (Text* t = m_txtLevel.get()) t->SetText(kLevelPrefix + std::to_string(lvl));
 }
 
 void GameUI::UpdateUI(int scores) {
@@ -125,32 +123,26 @@ void GameUI::AddDiamond(int /*amount*/) {
 }
 
 void GameUI::UpdateNextUb(bool isHaveUb) {
-    m_nextUb = isHaveUb;
     SetVisible(m_btnNextUb.get(), isHaveUb);
 }
 
 void GameUI::ShowCurrentObjBtn(bool isShow) {
-    m_currentObjBtn = isShow;
     SetVisible(m_btnCurrentObj.get(), isShow);
 }
 
 void GameUI::BtnRoadState() {
-    m_roadBtn = PrefStore::Instance().HasKey(kRoadButtonKey);
-    SetVisible(m_btnRoad.get(), m_roadBtn);
+    SetVisible(m_btnRoad.get(), PrefStore::Instance().HasKey(kRoadButtonKey));
 }
 
 void GameUI::onBuildingComplete() {
-    ++m_completed;
-    if (BtnBricksX2* x2 = m_btnBrickX2.get(); x2 && x2->CanShow()) x2->Show(true);
+    if (BtnBricksX2* x2 = m_btnBrickX2.get()) x2->Offer();
 }
 
 void GameUI::EnableBooster() {
-    m_booster = true;
     if (BoosterPanel* panel = m_boosterPanel.get()) panel->Show(true);
 }
 
 void GameUI::DisableBooster() {
-    m_booster = false;
     if (BoosterPanel* panel = m_boosterPanel.get()) panel->Hide();
 }
 
@@ -165,32 +157,32 @@ void GameUI::BuildCompleteFX(SceneObject* go, float delay) {
 
 std::string GameUI::LevelText() const {
     const Text* t = m_txtLevel.get();
-    return t ? t->GetText() : m_levelText;
+    return t ? t->GetText() : std::string();
 }
 
 float GameUI::LevelBar() const {
     const Image* bar = m_imgProgressBar.get();
-    return bar ? bar->FillAmount() : m_levelBar;
+    return bar ? bar->FillAmount() : 0.0f;
 }
 
 bool GameUI::CurrentObjBtnVisible() const {
     const Button* b = m_btnCurrentObj.get();
-    return b ? b->Object().ActiveSelf() : m_currentObjBtn;
+    return b && b->Object().ActiveSelf();
 }
 
 bool GameUI::NextUbVisible() const {
     const Button* b = m_btnNextUb.get();
-    return b ? b->Object().ActiveSelf() : m_nextUb;
+    return b && b->Object().ActiveSelf();
 }
 
 bool GameUI::RoadBtnVisible() const {
     const Button* b = m_btnRoad.get();
-    return b ? b->Object().ActiveSelf() : m_roadBtn;
+    return b && b->Object().ActiveSelf();
 }
 
 bool GameUI::BoosterVisible() const {
     const BoosterPanel* panel = m_boosterPanel.get();
-    return panel ? panel->IsVisible() : m_booster;
+    return panel && panel->IsVisible();
 }
 
 }  // namespace vb

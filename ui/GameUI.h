@@ -4,9 +4,8 @@
 // building and back to the one under construction, the settings panel with the sound and vibration
 // switches, the rate button, the speed-booster panel and the doubled-bricks button.
 //
-// Every widget is a scene reference and may be left empty: the HUD then keeps what it would show (the level
-// text, the bar's fill, which buttons are up), so the flow, the headless runs and the tests can read it back
-// through the getters below, which answer from the widgets when they are there.
+// Every widget is a scene reference and may be left empty; the HUD then shows nothing there. The getters
+// below read back what the widgets show.
 #include <string>
 
 #include "game/Multicast.h"
@@ -133,14 +132,13 @@ public:
     void AddCoins(int amount);
     void AddDiamond(int amount);
 
-    // Read-back of what the HUD shows.
+    // Read-back of what the HUD shows: "", 0 or false where it has no widget.
     std::string LevelText() const;
     float LevelBar() const;
     bool CurrentObjBtnVisible() const;
     bool NextUbVisible() const;
     bool RoadBtnVisible() const;
     bool BoosterVisible() const;
-    int CompletedCount() const { return m_completed; }
 
     void OnCreated() override;
     void Start() override;
@@ -158,14 +156,6 @@ private:
     static void CountTo(EffectProc* runner, const Text* label, int value);
     static void PulseIcon(EffectProc* runner);
 
-    // What the HUD shows, kept for a HUD without widgets.
-    std::string m_levelText;
-    float m_levelBar = 0;
-    bool m_currentObjBtn = false;
-    bool m_nextUb = false;
-    bool m_roadBtn = false;
-    bool m_booster = false;
-    int m_completed = 0;
     SubscriptionId m_bankChanged = 0;
     SubscriptionId m_coinsAdded = 0;
     SubscriptionId m_diamondsAdded = 0;

@@ -3,15 +3,17 @@
 #include "fx/EffectProc.h"
 #include "game/Game.h"
 #include "game/GameProc.h"
+#include "game/Ledger.h"
 #include "scenefile/ComponentRegistry.h"
-#include "ui/BtnCarShop.h"
 #include "ui/AdScreen.h"
 #include "ui/BannerCover.h"
 #include "ui/BoosterPanel.h"
 #include "ui/BtnBricksX2.h"
+#include "ui/BtnCarShop.h"
+#include "ui/BtnSpeedBooster.h"
 #include "ui/BuildClick.h"
-#include "ui/Button.h"
 #include "ui/BuildEvent.h"
+#include "ui/Button.h"
 #include "ui/CoinSpawner.h"
 #include "ui/CoinsFlyUI.h"
 #include "ui/GameUI.h"
@@ -21,12 +23,12 @@
 #include "ui/UIProc.h"
 #include "ui/UpgradeButton.h"
 #include "ui/Window.h"
+#include "ui/WndBuildEvent.h"
+#include "ui/WndBuildUpgrade.h"
 #include "ui/WndCarBuy.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
-#include "ui/WndBuildUpgrade.h"
-#include "ui/WndBuildEvent.h"
 #include "ui/wndGameWin.h"
 #include "ui/wndMessage.h"
 
@@ -62,7 +64,9 @@ void RegisterWindowManagerComponents(ComponentRegistry& registry) {
 // "Hide" closes any window: a close button needs no handler of its own.
 template <typename... Windows>
 void HideOnMessage() {
-    (TypeOf<Windows>().messages.insert_or_assign("Hide", [](Component& c) { static_cast<Windows&>(c).Hide(); }), ...);
+    (TypeOf<Windows>().messages.insert_or_assign("Hide",
+                                                 [](Component& c) { static_cast<Windows&>(c).Hide(); }),
+     ...);
 }
 
 }  // namespace
@@ -101,7 +105,13 @@ void RegisterHudComponents() {
     registry.Message<GameUI, &GameUI::onClickStrength>("onClickStrength");
     registry.Message<GameUI, &GameUI::EnableBooster>("EnableBooster");
     registry.Message<BtnBricksX2, &BtnBricksX2::onClickMe>("onClickMe");
+    registry.Register<BtnSpeedBooster>();
+    registry.Message<BtnSpeedBooster, &BtnSpeedBooster::onClickMe>("onClickMe");
     registry.Register<WndBuildUpgrade>();
+    // The goods that money in flight may still be owed for, delivered by the ledger when they are due.
+    Ledger::SetDelivery(WndBuildUpgrade::kOwedKind, &WndBuildUpgrade::DeliverUpgrade);
+    Ledger::SetDelivery(WndBuildEvent::kOwedKind, &WndBuildEvent::DeliverEvent);
+    Ledger::SetDelivery(WndCarBuy::kOwedKind, &WndCarBuy::DeliverCar);
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::UpgradeBuilding>("UpgradeBuilding");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
     registry.Message<WndBuildUpgrade, &WndBuildUpgrade::Hide>("Hide");
@@ -111,7 +121,6 @@ void RegisterHudComponents() {
     registry.Message<BuildEvent, &BuildEvent::ActivateBuildEvent>("ActivateBuildEvent");
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickStartEvent>("OnClickStartEvent");
     registry.Message<WndBuildEvent, &WndBuildEvent::OnClickRewardedUpgrade>("OnClickRewardedUpgrade");
-    registry.Message<WndBuildEvent, &WndBuildEvent::StartEvent>("StartEvent");
     registry.Register<CoinsFlyUI>();
     registry.Message<wndGameWin, &wndGameWin::onClickGet>("onClickGet");
     registry.Message<wndGameWin, &wndGameWin::onClickGetX2>("onClickGetX2");

@@ -15,8 +15,12 @@
 #include "services/SocialSdkBridge.h"
 #include "services/SoundsMan.h"
 #include "services/Vibro.h"
+#include "ui/BannerCover.h"
 #include "ui/GameUI.h"
 #include "ui/Window.h"
+#include "ui/WndBuildEvent.h"
+#include "ui/WndBuildUpgrade.h"
+#include "ui/WndCarBuy.h"
 #include "ui/WndGameOver.h"
 #include "ui/WndMainMenu.h"
 #include "ui/WndRateUS.h"
@@ -46,10 +50,10 @@ void UIProc::OnCreated() {
     if (GetWorld().GetInstance<UIProc>()) return;
     GetWorld().SetInstance<UIProc>(this);
     // The camera applies no unforced zoom while one of the counted windows is open.
-    GetWorld().Service<CameraContext>().isWindowOpen = [self = Ref<UIProc>(this)] {
+    GetWorld().Service<CameraContext>().SetWindowOpen([self = Ref<UIProc>(this)] {
         const UIProc* ui = self.get();
         return ui && ui->IsOpenAnyWnd();
-    };
+    });
 }
 
 void UIProc::OnDestroyed() {
@@ -88,17 +92,20 @@ Task UIProc::ShowWndSequence(Ref<Window> wnd) {
         if (Window* w = wnd.get()) w->Show(true);
         co_return;
     }
-    do {
-        co_await NextFrame{};
-    } while (IsOpenAnyWnd());
-    if (Game* game = m_game.get()) {
-        // Back first, then the freeze: an unforced return is refused while the camera is frozen, so the
-        // other order would never fly it back. A freeze the closed window asked for still holds it.
-        game->MoveCamBack(false);
-        game->FreezeCam(kFreezeCamTime);
+    // One window at a time: a window that opened while this one waited for the camera (the rating
+    // window from the settings, say) is waited for in turn.
+    while (IsOpenAnyWnd()) {
+        do {
+            co_await NextFrame{};
+        } while (IsOpenAnyWnd());
+        if (Game* game = m_game.get()) {
+            // Back first, then the freeze: an unforced return is refused while the camera is frozen, so
+            // the other order would never fly it back. A freeze the closed window asked for still holds it.
+            game->MoveCamBack(false);
+            game->FreezeCam(kFreezeCamTime);
+        }
+        co_await WaitSeconds{kWaitBeforeShow};
     }
-    co_await WaitSeconds{kWaitBeforeShow};
-    // No second look: the window opens now even if another one opened meanwhile.
     if (Window* w = wnd.get()) w->Show(true);
 }
 
@@ -124,7 +131,12 @@ bool UIProc::ShowRateUS(bool force) {
     // A scene without a rating window never offers one: the callers go to the store page or an advert.
     WndRateUS* wnd = m_wndRateUS.get();
     if (!wnd || !wnd->CanShow(force)) return false;
-    wnd->Show(true);
+    // Asked for while another window is open (the win window's collect button, before that window
+    // closes), it takes its turn after it.
+    if (IsOpenAnyWnd())
+        ShowWndWhenCan(wnd);
+    else
+        wnd->Show(true);
     return true;
 }
 

@@ -11,10 +11,14 @@
 
 namespace vb {
 
+class BannerCover;
 class Game;
 class GameUI;
 class Text;
 class Window;
+class WndBuildEvent;
+class WndBuildUpgrade;
+class WndCarBuy;
 class WndGameOver;
 class WndMainMenu;
 class WndRateUS;
@@ -40,10 +44,11 @@ public:
     Ref<wndGameWin> m_wndGameWin;
     Ref<WndRateUS> m_wndRateUS;
     Ref<wndMessage> m_msg;
-    Ref<Window> m_wndBuildUpgrade;
-    Ref<Window> WndBuildEvent;
-    Ref<Window> m_wndCarBuy;
-    Ref<Component> m_bannerCover;
+    // Each window by its own type, so a reference to the wrong object is a load error naming the field.
+    Ref<WndBuildUpgrade> m_wndBuildUpgrade;
+    Ref<vb::WndBuildEvent> WndBuildEvent;  // the field is named after its type
+    Ref<WndCarBuy> m_wndCarBuy;
+    Ref<BannerCover> m_bannerCover;
     int m_txtDebugLines = 0;
 
     template <typename V>
@@ -68,7 +73,8 @@ public:
     // One line on the debug console.
     static void DebugOut(const std::string& text);
 
-    // Shows `wnd` as soon as no other window is open. A newer request replaces one still waiting.
+    // Shows `wnd` as soon as no other window is open, also none that opened while it waited. A newer
+    // request replaces one still waiting.
     void ShowWndWhenCan(Window* wnd);
     // Any of the game-world windows, the rating window or the message box is open (the main menu and the
     // game-over window do not count).
@@ -77,8 +83,8 @@ public:
     // Asks the win window to open for `level` when no other window is in the way.
     void ShowWin(int level);
     void ShowGameOver(bool canContinue, int scores);
-    // Shows the rating window when it may open (forced: at any level, still once per installation);
-    // false when it did not open.
+    // Shows the rating window when it may open (forced: at any level, still once per installation), at
+    // once or after the window that is open; false when it will not open.
     bool ShowRateUS(bool force);
     // Hiding a menu that is not open does nothing (no hide hook runs).
     void ShowMainMenu(bool show);

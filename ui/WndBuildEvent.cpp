@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/Game.h"
+#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "render/Animator.h"
@@ -38,9 +39,9 @@ void WndBuildEvent::onShowWnd() {
     m_buildEvent = GetBuildEvent();
     m_ub.clear();
     if (BuildClick* bc = m_bc.get()) {
-        // An event already running is not sold twice: the window closes at once. The camera block below
-        // still follows and lasts until the next drag or window hide.
-        if (m_buildEvent && m_buildEvent->IsEventStarded()) Hide();
+        // An event already running, or paid for and about to start, is not sold twice: the window closes
+        // at once. The camera block below still follows and lasts until the next drag or window hide.
+        if (IsSold()) Hide();
         for (UpgradableBuilding* ub : bc->GetUB()) m_ub.emplace_back(ub);
         if (const BuildEvent* event = m_buildEvent.get())
             event->GetPriceEventParam(m_priceCurrency, m_price, m_profitCurrency, m_profit);
@@ -69,46 +70,73 @@ void WndBuildEvent::onHideWnd() {
     if (Game* game = Game::Instance()) game->SetCamBlockMoving(false);
 }
 
+bool WndBuildEvent::IsSold() const {
+    const BuildEvent* event = m_buildEvent.get();
+    return event &&
+           (event->IsEventStarded() || Ledger::Instance().HasOpen(kOwedKind, event->Object().Path()));
+}
+
 bool WndBuildEvent::CanPay() const {
     return m_priceCurrency == Currency::diamonds ? Bank::IsHaveDiamond(m_price) : Bank::IsHaveCoins(m_price);
 }
 
+bool WndBuildEvent::CanBuy() const {
+    return m_buildEvent && !IsSold() && CanPay();
+}
+
 void WndBuildEvent::CheckButtons() {
-    if (Button* buy = m_btnUpgrade.get()) buy->SetInteractable(CanPay());
+    // Pressable exactly when a press buys the event.
+    if (Button* buy = m_btnUpgrade.get()) buy->SetInteractable(CanBuy());
     if (Text* price = m_txtPrice.get()) price->SetText(std::to_string(m_price));
 }
 
 void WndBuildEvent::OnClickStartEvent() {
-    // Only a building with upgradable parts sells its event for the price.
-    if (m_ub.empty()) return;
-    const bool paid =
-        m_priceCurrency == Currency::diamonds ? Bank::SpendDiamonds(m_price) : Bank::SpendCoins(m_price);
-    if (!paid) return;
+    // Any building with an event sells it for the price, whether or not it has upgradable parts, and
+    // only once.
+    if (!CanBuy()) return;
+    const uint64_t id = Ledger::Instance().Buy(
+        {.kind = kOwedKind, .paidIn = m_priceCurrency, .paid = m_price, .to = m_buildEvent->Object().Path()});
+    if (id == 0) return;
     CheckButtons();
     Hide();
-    StartEventLater();
+    StartEventLater(id);
 }
 
 void WndBuildEvent::OnClickRewardedUpgrade() {
+    const BuildEvent* event = m_buildEvent.get();
+    if (!event || IsSold()) return;
     Ref<WndBuildEvent> self(this);
-    ADs::ShowRewardedVideo([self](int) {
-        WndBuildEvent* wnd = self.get();
-        if (!wnd) return;
-        const BuildEvent* event = wnd->m_buildEvent.get();
-        const std::string placement = "event_" + (event ? event->EventName() : std::string());
+    const std::string to = event->Object().Path();
+    const std::string placement = "event_" + event->EventName();
+    // What was watched for is given whether or not the window is still open when the video ends.
+    ADs::ShowRewardedVideo([self, to, placement](int) {
         Analytics::SendEvent("REWARDED_OK", "placement", placement, "level", Stats::Instance().level() + 1);
         FunnelAnalytics::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", placement);
-        wnd->Hide();
-        wnd->StartEventLater();
+        const uint64_t id = Ledger::Instance().Owe({.kind = kOwedKind, .to = to});
+        if (WndBuildEvent* wnd = self.get()) {
+            wnd->Hide();
+            wnd->StartEventLater(id);
+        } else {
+            StartEvent(id);
+        }
     });
 }
 
-void WndBuildEvent::StartEventLater() {
-    Invoke(kStartCall, kStartDelay, [this] { StartEvent(); });
+void WndBuildEvent::StartEventLater(uint64_t owedId) {
+    // The call carries the ledger's record, not this window's fields, which the next opening overwrites.
+    Invoke(kStartCall, kStartDelay, [owedId] { StartEvent(owedId); });
 }
 
-void WndBuildEvent::StartEvent() {
-    if (BuildEvent* event = m_buildEvent.get()) event->ActivateBuildEvent();
+void WndBuildEvent::StartEvent(uint64_t owedId) {
+    Ledger::Instance().Settle(owedId);
+}
+
+bool WndBuildEvent::DeliverEvent(const Owed& owed) {
+    SceneObject* target = owed.to.empty() ? nullptr : World::Current().Find(owed.to);
+    BuildEvent* event = target ? target->GetComponent<BuildEvent>() : nullptr;
+    if (!event || event->IsEventStarded()) return false;
+    event->ActivateBuildEvent();
+    return true;
 }
 
 bool WndBuildEvent::IsHasUpgrade() const {

@@ -2,6 +2,7 @@
 // The window that sells a finished building's event: for its price in coins or diamonds, or for a
 // rewarded video. It is opened from the building's click target with the building's object as sender and
 // shows the event's price and profit; the event starts half a second after the window closes.
+#include <cstdint>
 #include <vector>
 
 #include "game/Bank.h"
@@ -17,12 +18,15 @@
 namespace vb {
 
 class SceneObject;
+struct Owed;
 
 class WndBuildEvent : public InGameWindow {
 public:
     static constexpr const char* kTypeName = "WndBuildEvent";
     static constexpr const char* kStartCall = "StartEvent";
     static constexpr float kStartDelay = 0.5f;  // s between closing the window and the event's start
+    // The ledger's name for an event paid for (or watched for) that has not started yet.
+    static constexpr const char* kOwedKind = "build_event";
 
     Ref<Button> m_btnUpgrade;  // start for the price
     Ref<Text> m_txtPrice;
@@ -63,10 +67,13 @@ public:
     void OnClickStartEvent();
     // The free button's handler (by-name message "OnClickRewardedUpgrade").
     void OnClickRewardedUpgrade();
-    // Starts the event; run by name after the window closed.
-    void StartEvent();
+    // Starts the event recorded as `owedId`; run by name after the window closed.
+    static void StartEvent(uint64_t owedId);
     // Any upgradable part of the building has a next variant.
     bool IsHasUpgrade() const;
+    // The ledger's delivery: the event at `owed.to` starts. False when there is no event there or it
+    // runs already (the price is then given back).
+    static bool DeliverEvent(const Owed& owed);
 
 protected:
     void onShowWnd() override;
@@ -74,7 +81,11 @@ protected:
 
 private:
     bool CanPay() const;
-    void StartEventLater();
+    // The event is bought, or was bought a moment ago and starts in a moment.
+    bool IsSold() const;
+    void StartEventLater(uint64_t owedId);
+    // There is an event, it is not sold yet and the purse holds its price.
+    bool CanBuy() const;
 };
 
 }  // namespace vb

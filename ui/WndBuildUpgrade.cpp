@@ -6,6 +6,7 @@
 #include "fx/FxScale.h"
 #include "game/Bank.h"
 #include "game/Game.h"
+#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "render/Animator.h"
 #include "scene/SceneObject.h"
@@ -69,67 +70,69 @@ bool WndBuildUpgrade::AnyPartUpgradable() const {
     return false;
 }
 
+Owed WndBuildUpgrade::Goods() const {
+    const BuildClick* bc = m_bc.get();
+    return {.kind = kOwedKind,
+            .paidIn = Currency::diamonds,
+            .paid = m_price,
+            .dueIn = Currency::coins,
+            .due = m_coins,
+            .to = bc ? bc->Object().Path() : std::string(),
+            .arg = m_allQuadUpdate ? 1 : 0};
+}
+
 void WndBuildUpgrade::UpgradeBuilding() {
+    const BuildClick* bc = m_bc.get();
+    const Owed goods = Goods();
     // Diamonds are only taken when there is something to give for them, and once per upgrade.
-    if (IsInvoking(kUpgradeCall) || !AnyPartUpgradable() || !Bank::SpendDiamonds(m_price)) return;
+    Ledger& ledger = Ledger::Instance();
+    if (!bc || !AnyPartUpgradable() || ledger.HasOpen(kOwedKind, goods.to)) return;
+    const uint64_t id = ledger.Buy(goods);
+    if (id == 0) return;
     CheckButtons();
     Hide();
-    GetWorld().Service<AppLifecycleHub>().Add(this);
-    Invoke(kUpgradeCall, kUpgradeDelay, [this] { UpgradeBuildingDeleay(); });
-    const BuildClick* bc = m_bc.get();
-    Analytics::SendEvent("UPGRADE_BUILDING", "id", bc ? bc->BuildIndex() : 0, "type", "jewels", "level",
+    // The delayed call carries the ledger's record, never this window's fields: the next opening (another
+    // building tapped meanwhile) overwrites those.
+    Invoke(kUpgradeCall, kUpgradeDelay, [id] { UpgradeBuildingDeleay(id); });
+    Analytics::SendEvent("UPGRADE_BUILDING", "id", bc->BuildIndex(), "type", "jewels", "level",
                          Stats::Instance().level() + 1);
 }
 
-void WndBuildUpgrade::UpgradeBuildingDeleay() {
-    CancelInvoke(kUpgradeCall);
-    GetWorld().Service<AppLifecycleHub>().Remove(this);
-    UpdateBuildings(m_allQuadUpdate);
-    SoundsMan::Play("build_upgrade", 0);
+void WndBuildUpgrade::UpgradeBuildingDeleay(uint64_t owedId) {
+    if (Ledger::Instance().Settle(owedId)) SoundsMan::Play("build_upgrade", 0);
 }
 
 void WndBuildUpgrade::OnClickRewardedUpgrade() {
     const Ref<WndBuildUpgrade> self(this);
-    ADs::ShowRewardedVideo([self](int) {
-        WndBuildUpgrade* wnd = self.get();
-        if (!wnd) return;
+    const Owed goods = Goods();
+    const int index = m_bc ? m_bc->BuildIndex() : 0;
+    // What was watched for is given whether or not the window is still open when the video ends.
+    ADs::ShowRewardedVideo([self, goods, index](int) {
         Analytics::SendEvent("REWARDED_OK", "placement", kPlacement);
         FunnelAnalytics::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", kPlacement);
-        const BuildClick* bc = wnd->m_bc.get();
-        Analytics::SendEvent("UPGRADE_BUILDING", "id", bc ? bc->BuildIndex() : 0, "type", "reward", "level",
+        Analytics::SendEvent("UPGRADE_BUILDING", "id", index, "type", "reward", "level",
                              Stats::Instance().level() + 1);
-        wnd->UpdateBuildings(wnd->m_allQuadUpdate);
-        wnd->Hide();
+        DeliverUpgrade(goods);
+        if (WndBuildUpgrade* wnd = self.get()) wnd->Hide();
     });
 }
 
-void WndBuildUpgrade::UpdateBuildings(bool updateAll) {
-    for (const Ref<UpgradableBuilding>& part : m_ub) {
-        UpgradableBuilding* ub = part.get();
+bool WndBuildUpgrade::DeliverUpgrade(const Owed& owed) {
+    SceneObject* target = owed.to.empty() ? nullptr : World::Current().Find(owed.to);
+    BuildClick* bc = target ? target->GetComponent<BuildClick>() : nullptr;
+    if (!bc) return false;
+    bool upgraded = false;
+    for (UpgradableBuilding* ub : bc->GetUB()) {
         if (!ub || !ub->HasUpgrades()) continue;
-        ub->UpgradeObject(m_coins, CoinsTarget());
+        ub->UpgradeObject(owed.due, CoinsTarget());
         ub->Object().SendMessage(BuildClick::kUpdateStateMessage);
         GameUI::BuildCompleteFX(&ub->Object(), kPulseDelay);
-        if (!updateAll) break;
+        upgraded = true;
+        if (owed.arg == 0) break;
     }
-    if (BuildClick* bc = m_bc.get()) bc->UpdateState();
+    bc->UpdateState();
     if (Game* game = Game::Instance()) game->UpdateState();
-}
-
-void WndBuildUpgrade::FinishPendingUpgrade() {
-    if (IsInvoking(kUpgradeCall)) UpgradeBuildingDeleay();
-}
-
-void WndBuildUpgrade::OnFocus(bool focused) {
-    if (!focused) FinishPendingUpgrade();
-}
-
-void WndBuildUpgrade::OnQuit() {
-    FinishPendingUpgrade();
-}
-
-void WndBuildUpgrade::OnDestroyed() {
-    GetWorld().Service<AppLifecycleHub>().Remove(this);
+    return upgraded;
 }
 
 }  // namespace vb

@@ -2,9 +2,9 @@
 // The window that sells a building's next variant: for diamonds, or for watching a rewarded video. The
 // price and the coins the upgrade pays out grow with the building's position in the list; the coins fly out
 // of the building from its coin spawner.
+#include <cstdint>
 #include <vector>
 
-#include "gfx/AppLifecycle.h"
 #include "render/Animator.h"
 #include "scene/Ref.h"
 #include "ui/Button.h"
@@ -13,10 +13,11 @@
 
 namespace vb {
 
+struct Owed;
 class BuildClick;
 class UpgradableBuilding;
 
-class WndBuildUpgrade : public InGameWindow, public AppLifecycle {
+class WndBuildUpgrade : public InGameWindow {
 public:
     static constexpr const char* kTypeName = "WndBuildUpgrade";
     // Diamonds: kPriceBase + index * kPricePerIndex; coins: kCoinsBase + index * kCoinsPerIndex.
@@ -35,6 +36,8 @@ public:
     static constexpr float kFreezeAfterHide = 3.0f;
     static constexpr const char* kUpgradeCall = "UpgradeBuildingDeleay";
     static constexpr const char* kPlacement = "upgrade_build";
+    // The ledger's name for a paid upgrade still to come.
+    static constexpr const char* kOwedKind = "building_upgrade";
 
     Ref<Button> m_btnUpgrade;
     Ref<Text> m_txtUpgrade;
@@ -59,18 +62,18 @@ public:
     void CheckButtons();
     // The close button's handler (by-name message "Hide"); the same as Window::Hide.
     void Hide() { Window::Hide(); }
-    // The diamond button's handler (by-name message "UpgradeBuilding").
+    // The diamond button's handler (by-name message "UpgradeBuilding"): the diamonds are taken and the
+    // upgrade is owed in the ledger; it lands kUpgradeDelay later, or at once when the app is left.
     void UpgradeBuilding();
     // The free-upgrade button's handler (by-name message "OnClickRewardedUpgrade").
     void OnClickRewardedUpgrade();
-    void UpgradeBuildingDeleay();
-    void UpdateBuildings(bool updateAll);
+    // Lands the upgrade recorded as `owedId` (the delayed call).
+    static void UpgradeBuildingDeleay(uint64_t owedId);
 
-    // A paid upgrade still waiting when the app is left is carried out at once: the diamonds are already
-    // spent, and the app may never come back to run the delayed call.
-    void OnFocus(bool focused) override;
-    void OnQuit() override;
-    void OnDestroyed() override;
+    // The ledger's delivery of an upgrade: the parts of the building at `owed.to` move to their next
+    // variant (every part when `owed.arg` is 1) and pay `owed.due` coins. False when there is nothing
+    // to upgrade there any more.
+    static bool DeliverUpgrade(const Owed& owed);
 
 protected:
     void onShowWnd() override;
@@ -78,7 +81,8 @@ protected:
 
 private:
     bool AnyPartUpgradable() const;
-    void FinishPendingUpgrade();
+    // What this opening sells, as the ledger records it.
+    Owed Goods() const;
 };
 
 }  // namespace vb

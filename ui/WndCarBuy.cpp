@@ -4,6 +4,7 @@
 
 #include "game/Bank.h"
 #include "game/Game.h"
+#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "render/Animator.h"
@@ -35,6 +36,8 @@ void WndCarBuy::onShowWnd() {
 }
 
 void WndCarBuy::onHideWnd() {
+    // Closed during the spin (which stops with the window): the won car comes now.
+    if (Ledger::Instance().Settle(m_owedCar)) SoundsMan::Play("spawn_car", 0);
     // Unblocked first: the camera shares one block flag with its freeze, so the other order would end
     // the freeze at once and fly the camera away from the new car.
     if (Game* game = Game::Instance()) {
@@ -83,11 +86,23 @@ void WndCarBuy::BuyCar(int index, int price) {
     }
     // A free car (price 0) is never refused, whatever the balance.
     if (price > 0 && !Bank::SpendDiamonds(price)) return;
-    m_lastBuyTime = GetWorld().Time().time();
     shop->SpawnCar(index);
+    AfterBuy();
+}
+
+void WndCarBuy::AfterBuy() {
+    m_lastBuyTime = GetWorld().Time().time();
     CheckButtons();
     Hide();
     SoundsMan::Play("spawn_car", 0);
+}
+
+bool WndCarBuy::DeliverCar(const Owed& owed) {
+    SceneObject* target = owed.to.empty() ? nullptr : World::Current().Find(owed.to);
+    CarShop* shop = target ? target->GetComponent<CarShop>() : nullptr;
+    if (!shop) return false;
+    shop->SpawnCar(owed.arg);
+    return true;
 }
 
 void WndCarBuy::BuyFromButton(const BtnCarShop& button) {
@@ -104,43 +119,70 @@ void WndCarBuy::OnClickClose() {
 void WndCarBuy::OnClickRewardedSpawnCar() {
     if (!IsFreeCarReady()) return;
     Ref<WndCarBuy> self(this);
-    ADs::ShowRewardedVideo([self](int) {
-        if (WndCarBuy* wnd = self.get()) wnd->OnFreeCarGranted();
+    // What the video is watched for, in case the window is gone when it ends: a car of this row from
+    // this dealer.
+    const CarShop* shop = ActiveShop();
+    const std::string to = shop ? shop->Object().Path() : std::string();
+    std::vector<int> cars;
+    for (const Ref<BtnCarShop>& btn : m_btnCarShop)
+        if (btn) cars.push_back(btn->m_index);
+    ADs::ShowRewardedVideo([self, to, cars](int) {
+        if (WndCarBuy* wnd = self.get()) return wnd->OnFreeCarGranted();
+        if (cars.empty()) return;
+        const int car =
+            cars[static_cast<size_t>(World::Current().Rand().Range(0, static_cast<int>(cars.size())))];
+        Ledger& ledger = Ledger::Instance();
+        ledger.Settle(ledger.Owe({.kind = kOwedKind, .to = to, .arg = car}));
     });
 }
 
 void WndCarBuy::OnFreeCarGranted() {
     Analytics::SendEvent("REWARDED_OK", "placement", kPlacement);
     FunnelAnalytics::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", kPlacement);
-    StartCoroutine(RandomButton());
     if (Button* free = m_btnFreeCar.get()) free->SetInteractable(false);
     Stats::Instance().SetTimer(kFreeCarTimer, m_freeCarDelayTime);
+    const int first = RandomCar();
+    const CarShop* shop = ActiveShop();
+    if (first < 0 || !shop) {
+        LogError("ui", "{}: no car buttons or no car shop for the free car", Object().Path());
+        return;
+    }
+    // The spin is drawn now and the won car is owed from this moment: a window closed or an app left
+    // during the spin still gets its car. Every step is drawn against the first position, so the won car
+    // is never the one drawn first.
+    std::vector<int> steps;
+    for (int step = 0; step < kSpinSteps; ++step) steps.push_back(GetRandomButtonIndex(first));
+    const BtnCarShop* prize = m_btnCarShop[static_cast<size_t>(steps.back())].get();
+    const int car = prize ? prize->m_index : steps.back();
+    m_owedCar = Ledger::Instance().Owe({.kind = kOwedKind, .to = shop->Object().Path(), .arg = car});
+    // A window closed while the video played has no spin to show: the car comes at once.
+    if (!IsVisible()) {
+        if (Ledger::Instance().Settle(m_owedCar)) SoundsMan::Play("spawn_car", 0);
+        return;
+    }
+    StartCoroutine(RandomButton(std::move(steps), m_owedCar));
 }
 
-Task WndCarBuy::RandomButton() {
+Task WndCarBuy::RandomButton(std::vector<int> steps, uint64_t owedId) {
     m_isBussy = true;
-    const int first = RandomCar();
     CheckButtons();
-    if (first < 0) {
-        LogError("ui", "{}: no car buttons for the free car", Object().Path());
-        m_isBussy = false;
-        co_return;
-    }
-    // Every step is drawn against the first position, so the won car is never the one drawn first.
-    int won = first;
-    for (int step = 0; step < kSpinSteps; ++step) {
-        won = GetRandomButtonIndex(first);
-        ButtonHighlight(won);
+    for (size_t step = 0; step < steps.size(); ++step) {
+        ButtonHighlight(steps[step]);
         co_await WaitSeconds{kSpinFirstWait + kSpinWaitStep * static_cast<float>(step)};
     }
+    const int won = steps.empty() ? -1 : steps.back();
     for (int blink = 0; blink < kBlinks; ++blink) {
         ButtonHighlightEnable(won, blink % 2 == 0);
         co_await WaitSeconds{kBlinkWait};
     }
     co_await WaitSeconds{kBlinkWait};
     m_isBussy = false;
-    // The car shown on the button the spin stopped at.
-    if (const BtnCarShop* prize = m_btnCarShop[static_cast<size_t>(won)].get()) BuyCar(prize->m_index, 0);
+    // The car shown on the button the spin stopped at; when the app was left meanwhile it came then, and
+    // the window only closes.
+    if (Ledger::Instance().Settle(owedId))
+        AfterBuy();
+    else
+        Hide();
     co_await NextFrame{};
 }
 

@@ -2,6 +2,7 @@
 // The car shop window of a car dealer: a row of cars for diamonds, and a free car for a rewarded video,
 // won by a short slot-machine spin over the car buttons. A bought or won car is spawned by the dealer's
 // car shop and counted there, so it comes back on the streets after a restart.
+#include <cstdint>
 #include <vector>
 
 #include "render/Animator.h"
@@ -14,12 +15,15 @@
 namespace vb {
 
 class SceneObject;
+struct Owed;
 
 class WndCarBuy : public InGameWindow {
 public:
     static constexpr const char* kTypeName = "WndCarBuy";
     static constexpr const char* kFreeCarTimer = "rewarded_car";
     static constexpr const char* kPlacement = "car_shop";
+    // The ledger's name for a won car that has not been spawned yet.
+    static constexpr const char* kOwedKind = "free_car";
     static constexpr const char* kRefreshCall = "UpdateWnd";
     static constexpr float kRefreshDelay = 0.1f;  // seconds after opening, then every kRefreshRate
     static constexpr float kRefreshRate = 1.0f;
@@ -67,8 +71,9 @@ public:
     void OnClickClose();
     // The once-a-second refresh while the window is in use.
     void UpdateWnd() { CheckButtons(); }
-    // The free-car spin.
-    Task RandomButton();
+    // The free-car spin: the highlights of `steps` (the last one is the won car), then the car recorded as
+    // `owedId` is spawned.
+    Task RandomButton(std::vector<int> steps, uint64_t owedId);
     void ButtonHighlight(int index);
     void ButtonHighlightEnable(int index, bool enable);
     // A random position in the row other than `prev` (the only one when the row has one car).
@@ -79,6 +84,8 @@ public:
     // The shop that spawns this dealer's cars: the tapped dealer's own, else m_carShop.
     CarShop* ActiveShop() const;
     bool IsFreeCarReady() const;
+    // The ledger's delivery: car template `owed.arg` from the shop at `owed.to`.
+    static bool DeliverCar(const Owed& owed);
 
 protected:
     void onShowWnd() override;
@@ -86,6 +93,10 @@ protected:
 
 private:
     void OnFreeCarGranted();
+    // After a car was spawned: the sound, the window closes.
+    void AfterBuy();
+
+    uint64_t m_owedCar = 0;  // the ledger's record of the car the running spin is for
 };
 
 }  // namespace vb

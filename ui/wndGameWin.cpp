@@ -5,6 +5,7 @@
 #include "browser/Browser.h"
 #include "game/Bank.h"
 #include "game/Game.h"
+#include "game/Ledger.h"
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "render/Animator.h"
@@ -87,9 +88,16 @@ void wndGameWin::OnDestroyed() {
     GetWorld().ClearInstance<wndGameWin>(this);
 }
 
+void wndGameWin::OweBonus() {
+    Ledger::Instance().Owe({.dueIn = Currency::diamonds, .due = kBonus, .to = kOwedTo});
+}
+
 void wndGameWin::onShowWnd() {
     SetText(m_txtComplete, kTitleHead + std::to_string(m_level) + "\n" + kTitleTail);
     m_bonus = kBonus;
+    // The bonus the completion owes. None is open when it was paid already (the app was left between the
+    // completion and this opening): collecting then pays nothing more.
+    m_owedId = Ledger::Instance().FindOpen(Ledger::kCredit, kOwedTo);
     SetText(m_txtCoins, "+" + std::to_string(m_bonus));
     SetText(m_txtX2, "X2");
     if (SceneObject* x2 = m_btnGetX2.get()) x2->SetLocalScale(Vec3(1));
@@ -134,29 +142,44 @@ void wndGameWin::onClickGet() {
 void wndGameWin::onClickGetX2() {
     if (m_isBussy) return;
     const int prize = 2 * m_bonus;
+    const int bonus = m_bonus;
+    const uint64_t owedId = m_owedId;
     Ref<wndGameWin> self(this);
-    ADs::ShowRewardedVideo([self, prize](int) {
+    ADs::ShowRewardedVideo([self, prize, bonus, owedId](int) {
         Analytics::SendEvent("REWARDED_OK", "placement", "win_x2");
         FunnelAnalytics::SendEvent("video_ads_watch", "ad_type", "rewarded", "placement", "win_x2");
         wndGameWin* wnd = self.get();
-        if (!wnd) {
-            // The window went while the video played: the player still gets what was watched for.
-            Bank::AddDiamonds(prize);
+        // One reward per window: a grant that arrives after the bonus was collected pays nothing more.
+        if (wnd && wnd->m_isBussy) return;
+        if (!wnd || wnd->m_owedId != owedId) {
+            // The window went, or moved on, while the video played: what was watched for is still paid,
+            // the bonus with the ledger (at once) and the doubling on top.
+            Ledger& ledger = Ledger::Instance();
+            ledger.Settle(owedId);
+            ledger.Settle(ledger.Owe({.dueIn = Currency::diamonds, .due = prize - bonus}));
             return;
         }
-        // One reward per window: a grant that arrives after the bonus was collected pays nothing more.
-        if (wnd->m_isBussy) return;
         wnd->m_isBussy = true;
         wnd->Pay(prize, wnd->m_btnGetX2.get());
     });
 }
 
 void wndGameWin::Pay(int prize, const SceneObject* from) {
-    if (CoinsFlyUI* fly = m_coinsFly.get()) {
-        fly->FlyFx(PrizeType::diamond, from ? from->Position() : Object().Position(), Bank::DiamondsAmount(),
-                   prize);
-    } else {
-        Bank::AddDiamonds(prize);
+    Ledger& ledger = Ledger::Instance();
+    uint64_t owedId = m_owedId;
+    // Paid meanwhile, when the app was left: only the part of the prize beyond the bonus is still owed.
+    if (!ledger.IsOpen(owedId)) {
+        prize -= m_bonus;
+        owedId = 0;
+    }
+    if (prize > 0) {
+        if (CoinsFlyUI* fly = m_coinsFly.get())
+            fly->FlyFx(PrizeType::diamond, from ? from->Position() : Object().Position(),
+                       Bank::DiamondsAmount(), prize, owedId);
+        else if (owedId != 0 && ledger.SetDue(owedId, prize))
+            ledger.Settle(owedId);
+        else
+            ledger.Settle(ledger.Owe({.dueIn = Currency::diamonds, .due = prize}));
     }
     Invoke("Hide", kHideDelay, [this] { Hide(); });
     MoveCamBack();

@@ -37,6 +37,9 @@ public:
     static constexpr const char* kSocialUrlSetting = "url_instargam";
     static constexpr const char* kTitleHead = "Building ";
     static constexpr const char* kTitleTail = "COMPLETED!";
+    // The receiver of the bonus in the ledger: owed from the moment a building is completed, so a window
+    // that never gets its turn, or is never collected, still pays it (at focus loss, quit or next start).
+    static constexpr const char* kOwedTo = "win_bonus";
 
     Ref<CoinsFlyUI> m_coinsFly;
     Ref<SceneObject> m_btnGet;
@@ -76,6 +79,8 @@ public:
     void Invokeupdate();
 
     static int CalculateBonus(int level) { return level * 100; }
+    // Records the bonus of a completed building as owed (saved at once); the window pays what is owed.
+    static void OweBonus();
     // Tries the adverts after a collected reward: the rating window; only when it did not open the
     // automatic interstitial; only when that showed nothing, on level 2 after the first day, the
     // interval interstitial.
@@ -89,7 +94,11 @@ protected:
     void onHideWnd() override;
 
 private:
+    // Flies `prize` with the owed bonus; when the bonus was paid meanwhile (the app was left), only
+    // what `prize` adds to it.
     void Pay(int prize, const SceneObject* from);
+
+    uint64_t m_owedId = 0;  // the ledger's record of the bonus this opening pays
 };
 
 }  // namespace vb

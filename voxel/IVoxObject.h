@@ -17,8 +17,9 @@ public:
     virtual bool IsCompleted() const { return false; }
     virtual bool BuildingInProcess() const { return false; }
     virtual void StartBuild() {}
-    // Lays the bricks of one delivery; true when this completed the building.
-    virtual bool AddBrick(int /*count*/) { return false; }
+    // Lays the bricks of one delivery (or of an offline grant); returns how many were laid, which is what
+    // the player is paid for. Whether that completed the building is IsCompleted().
+    virtual int AddBrick(int /*count*/) { return 0; }
     // Restores the stored state at start-up; returns whether the building is complete.
     virtual bool Load() { return false; }
     virtual Vec3 GetPointOutsideCollider(const Vec3& /*truckPos*/) { return kVec3Zero; }
@@ -31,6 +32,8 @@ public:
     virtual bool LoadCache(std::function<void()> /*loadCompl*/) { return false; }
     virtual void Command(const std::string& /*cmd*/) {}
     virtual void OnLoadBrick() {}
+    // Writes the laid-brick count to the store without saving it: the caller's save commits it with what
+    // belongs to it (the coins paid for the bricks, the focus-loss moment).
     virtual void OnSaveBrick() {}
     virtual void OnRoadClick() {}
 };

@@ -64,9 +64,13 @@ void UpgradableBuilding::StartBuild() {
     if (IVoxObject* first = First()) first->StartBuild();
 }
 
-bool UpgradableBuilding::AddBrick(int count) {
+int UpgradableBuilding::AddBrick(int count) {
     IVoxObject* first = First();
-    return first && first->AddBrick(count);
+    return first ? first->AddBrick(count) : 0;
+}
+
+void UpgradableBuilding::OnSaveBrick() {
+    if (IVoxObject* first = First()) first->OnSaveBrick();
 }
 
 bool UpgradableBuilding::Load() {
@@ -142,9 +146,8 @@ bool UpgradableBuilding::UpgradeObject(int coinsToBank, SceneObject* /*target*/)
 
     if (auto* loader = old->Object().GetComponent<VoxLoader>()) loader->Clear();
     RunReactions(old->Object(), ReactionCall::Disable);
+    // Both variants in one save: a kill in between would otherwise leave neither standing.
     store.SetInt(old->GetObjGUID(), 0);
-    store.Save();
-
     // Stored as complete, the next variant's restore shows its finished form and runs its reactions.
     store.SetInt(next->GetObjGUID(), next->GetTotalVoxels());
     store.Save();

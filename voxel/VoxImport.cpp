@@ -21,7 +21,12 @@ double SecondsSince(std::chrono::steady_clock::time_point t0) {
 std::optional<VoxImport> ImportVox(const std::string& path) {
     const auto t0 = std::chrono::steady_clock::now();
     AssetStore& assets = World::Current().Service<AssetStore>();
-    const std::vector<uint8_t> bytes = assets.Exists(path) ? assets.Read(path) : std::vector<uint8_t>{};
+    if (!assets.Exists(path)) {
+        LogError(kLog, "VOX file missing ({})", path);
+        OutTo::Out("VOX file missing: " + path);
+        return std::nullopt;
+    }
+    const std::vector<uint8_t> bytes = assets.Read(path);
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "VOX ", 4) != 0) {
         LogError(kLog, "Invalid VOX file, magic number mismatch ({})", path);
         OutTo::Out("Invalid VOX file, magic number mismatch");

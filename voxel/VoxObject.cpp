@@ -1,5 +1,6 @@
 #include "voxel/VoxObject.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "fx/EffectProc.h"
@@ -9,6 +10,7 @@
 #include "log/Log.h"
 #include "navigation/NavMeshObstacle.h"
 #include "physics/BoxCollider.h"
+#include "prefs/PrefStore.h"
 #include "render/MeshFilter.h"
 #include "render/MeshRenderer.h"
 #include "scene/SceneObject.h"
@@ -76,7 +78,9 @@ bool VoxObject::IsCompleted() const {
         LogError(kLog, "No TotalVoxels Data ({})", Object().Path());
         return false;
     }
-    return SavedBricks() == total;
+    // A count past the total (the model lost bricks in an update) is complete too: a content change
+    // never un-completes a city.
+    return SavedBricks() >= total;
 }
 
 void VoxObject::StartBuild() {
@@ -103,21 +107,33 @@ void VoxObject::Command(const std::string& cmd) {
     }
 }
 
-bool VoxObject::AddBrick(int count) {
+int VoxObject::AddBrick(int count) {
     return LayBricks(BricksAsked(count, m_addBrickFactor));
 }
 
-bool VoxObject::LayBricks(int n) {
+int VoxObject::LayBricks(int n) {
     VoxLoader* loader = Loader();
     const int t = GetTotalVoxels();
     if (!loader || t == 0) {
         // Without a brick count the building can never be finished; laying nothing keeps it that way
         // instead of completing an empty building.
         LogError(kLog, "No TotalVoxels Data ({})", Object().Path());
-        return false;
+        return 0;
     }
     // A finished building takes no more bricks: completing it again would run its reactions twice.
-    if (m_completed) return true;
+    if (m_completed) return 0;
+    if (!loader->HasGrid() && !loader->IsLoading()) {
+        // A model (or cache) that cannot be read gives no bricks. The building keeps the count it has
+        // stored, so a good model later goes on from there, and says so once.
+        const int stored = SavedBricks();
+        m_voxCounter = std::max(m_voxCounter, stored);
+        if (!m_warnedNoGrid)
+            LogError(kLog, "{}: its model gives no bricks; the building keeps its {} stored bricks",
+                     Object().Path(), stored);
+        m_warnedNoGrid = true;
+        return 0;
+    }
+    const int before = m_voxCounter;
 
     for (int i = 0; i < n; ++i) {
         auto unit = loader->AddBrick();
@@ -152,7 +168,14 @@ bool VoxObject::LayBricks(int n) {
         m_voxCounter = t;
         BuildComplete();
     }
-    return c >= t;
+    return m_voxCounter - before;
+}
+
+void VoxObject::OnSaveBrick() {
+    if (m_completed || m_voxCounter <= 0) return;
+    WarnWithoutGuid();
+    PrefStore::Instance().SetInt(m_guid, m_voxCounter);
+    m_lastSave = GetWorld().Time().unscaledTime();
 }
 
 void VoxObject::SaveBricks(int vCount, bool force) {
@@ -206,6 +229,7 @@ void VoxObject::EnableAdditionalFunc(bool completed) {
 bool VoxObject::Load() {
     m_voxCounter = SavedBricks();
     if (IsCompleted()) {
+        m_voxCounter = GetTotalVoxels();
         m_completed = true;
         ShowFinishedForm();
         MakeObstacle();

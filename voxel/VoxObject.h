@@ -61,7 +61,7 @@ public:
     bool IsCompleted() const override;
     bool BuildingInProcess() const override { return m_buildingInProcess; }
     void StartBuild() override;
-    bool AddBrick(int count) override;
+    int AddBrick(int count) override;
     bool Load() override;
     Vec3 GetPointOutsideCollider(const Vec3& truckPos) override;
     Vec3 GetRandomPos() override;
@@ -71,6 +71,7 @@ public:
     int GetVoxels() const override { return m_voxCounter; }
     bool LoadCache(std::function<void()> loadCompl) override;
     void Command(const std::string& cmd) override;
+    void OnSaveBrick() override;
 
     void SaveBricks(int vCount, bool force);
     void BuildComplete();
@@ -86,8 +87,8 @@ public:
     BoxCollider* Collider() const;
 
 private:
-    // Lays up to `n` bricks in brick order, makes a mesh part when due, saves or completes.
-    bool LayBricks(int n);
+    // Lays up to `n` bricks in brick order, makes a mesh part when due, saves or completes; the count laid.
+    int LayBricks(int n);
     void ShowFinishedForm();
     void WarnWithoutGuid() const;
 
@@ -95,6 +96,7 @@ private:
     mutable Ref<BoxCollider> m_collider;
     bool m_completed = false;  // this building has shown its finished form and run its reactions
     mutable bool m_warnedGuid = false;
+    bool m_warnedNoGrid = false;  // the "no bricks" error is said once
 };
 
 }  // namespace vb

@@ -57,20 +57,35 @@ void VoxObjectHub::StartBuild() {
     for (IVoxObject* member : Remaining()) member->StartBuild();
 }
 
-bool VoxObjectHub::AddBrick(int count) {
+int VoxObjectHub::AddBrick(int count) {
     Prepare();
     std::erase_if(m_list, [](const Ref<IVoxObject>& m) { return !m; });
-    if (!m_list.empty()) {
+    // The bricks go to a random member; what a member that finishes cannot take goes on to the next one,
+    // until the hub is done (an offline grant can be larger than one member).
+    int laid = 0;
+    while (count > 0 && !m_list.empty()) {
         const int pick = GetWorld().Rand().Range(0, static_cast<int>(m_list.size()));
         IVoxObject* member = m_list[static_cast<size_t>(pick)].get();
-        if (member->AddBrick(count)) m_list.erase(m_list.begin() + pick);
+        const int n = member->AddBrick(count);
+        laid += n;
+        if (!member->IsCompleted()) break;
+        m_list.erase(m_list.begin() + pick);
+        count -= n;
+        // The last member done: the hub's own reactions (its dealer's showroom, its camera zoom...).
+        if (m_list.empty()) RunOwnReactions(Object(), ReactionCall::Execute);
     }
-    return m_list.empty();
+    return laid;
+}
+
+void VoxObjectHub::OnSaveBrick() {
+    for (IVoxObject* member : Remaining()) member->OnSaveBrick();
 }
 
 bool VoxObjectHub::Load() {
     Prepare();
+    const bool wasEmpty = m_list.empty();
     std::erase_if(m_list, [](const Ref<IVoxObject>& m) { return !m || m->Load(); });
+    if (m_list.empty() && !wasEmpty) RunOwnReactions(Object(), ReactionCall::ExecuteComplited);
     return m_list.empty();
 }
 

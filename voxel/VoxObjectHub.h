@@ -35,7 +35,8 @@ public:
     bool IsCompleted() const override { return m_inited && Remaining().empty(); }
     bool BuildingInProcess() const override;
     void StartBuild() override;
-    bool AddBrick(int count) override;
+    int AddBrick(int count) override;
+    void OnSaveBrick() override;
     bool Load() override;
     Vec3 GetPointOutsideCollider(const Vec3& truckPos) override;
     Vec3 GetRandomPos() override;

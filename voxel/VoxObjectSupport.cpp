@@ -7,6 +7,7 @@
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "voxel/IBuildingCompleted.h"
+#include "voxel/IVoxObject.h"
 
 namespace vb {
 
@@ -36,9 +37,9 @@ Vec3 RandomPosInCollider(World& world, const BoxCollider* collider) {
     return {x, 0, z};
 }
 
-int RunReactions(SceneObject& root, ReactionCall call) {
-    std::vector<IBuildingCompleted*> found;
-    root.GetComponentsInChildren(found);
+namespace {
+
+int CallReactions(const std::vector<IBuildingCompleted*>& found, ReactionCall call) {
     // Collected first: a reaction may switch objects on or off, spawn or remove components while the
     // others run. The ones collected are called all the same; destruction waits for the end of the frame.
     std::vector<std::pair<Ref<Component>, IBuildingCompleted*>> reactions;
@@ -63,6 +64,23 @@ int RunReactions(SceneObject& root, ReactionCall call) {
         ++n;
     }
     return n;
+}
+
+}  // namespace
+
+int RunReactions(SceneObject& root, ReactionCall call) {
+    std::vector<IBuildingCompleted*> found;
+    root.GetComponentsInChildren(found);
+    return CallReactions(found, call);
+}
+
+int RunOwnReactions(SceneObject& root, ReactionCall call) {
+    std::vector<IBuildingCompleted*> found;
+    if (!root.ActiveInHierarchy()) return 0;
+    root.GetComponents(found);
+    for (const auto& child : root.Children())
+        if (!child->GetComponent<IVoxObject>()) child->GetComponentsInChildren(found);
+    return CallReactions(found, call);
 }
 
 }  // namespace vb

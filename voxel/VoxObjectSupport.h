@@ -22,5 +22,8 @@ enum class ReactionCall { Execute, ExecuteComplited, Disable };
 // order (the object first, then its children depth first). Nothing when `root` is inactive. Returns how
 // many were called.
 int RunReactions(SceneObject& root, ReactionCall call);
+// The same for a building made of member buildings: its own reactions, those on `root` and on the children
+// that are not members (each member runs its own when it is finished).
+int RunOwnReactions(SceneObject& root, ReactionCall call);
 
 }  // namespace vb

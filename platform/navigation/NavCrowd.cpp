@@ -7,6 +7,8 @@
 namespace vb {
 namespace {
 
+// Far more than a city walks at once; the crowd allocates for every one of them up front.
+constexpr int kMaxCrowdAgents = 4096;
 constexpr float kMinCrowdRadius = 0.5f;  // units: the crowd's neighbour grid is sized from this
 constexpr float kCollisionRangeRadii =
     12.0f;                                   // neighbours and walls within this many radii are steered around
@@ -17,7 +19,12 @@ constexpr unsigned char kAvoidanceDivs = 5, kAvoidanceRings = 2, kAvoidanceDepth
 }  // namespace
 
 std::unique_ptr<NavCrowd> NavCrowd::Create(NavTileMesh& mesh, int maxAgents) {
-    std::unique_ptr<NavCrowd> crowd(new NavCrowd(mesh, std::max(1, maxAgents)));
+    const int agents = std::clamp(maxAgents, 1, kMaxCrowdAgents);
+    if (agents != maxAgents)
+        LogWarning("navigation",
+                   "the NavGround's m_maxAgents of {} is not a crowd size the game can move; using {}",
+                   maxAgents, agents);
+    std::unique_ptr<NavCrowd> crowd(new NavCrowd(mesh, agents));
     crowd->m_crowd.reset(dtAllocCrowd());
     const float maxRadius = std::max(mesh.Settings().agentRadius, kMinCrowdRadius);
     if (!crowd->m_crowd || !crowd->m_crowd->init(crowd->m_maxAgents, maxRadius, mesh.Mesh())) {

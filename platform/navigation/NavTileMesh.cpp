@@ -27,6 +27,7 @@ constexpr float kPieceOfTile = 0.5f;
 constexpr float kPieceOverlap = 0.01f;   // units pieces overlap, so no cell falls between two
 constexpr int kMaxFlushSteps = 1 << 20;  // the tile cache finishes long before; guards a wedged cache
 constexpr float kAxisAlignedEpsilon = 1e-5f;
+constexpr float kMaxGroundSide = 100000;  // units: far past any city, and its tile count fits an int
 
 }  // namespace
 
@@ -57,12 +58,16 @@ std::string NavMeshSettings::Problem() const {
     if (!(agentHeight > 0 && agentHeight < 100)) return "m_agentHeight must lie in 0 .. 100 (not 0)";
     if (!(maxClimb >= 0 && maxClimb < 100)) return "m_maxClimb must lie in 0 .. 100";
     if (maxObstacles < 1 || maxObstacles > 65535) return "m_maxObstacles must lie in 1 .. 65535";
+    // Checked before the tiles are counted, so the count fits its integers.
+    if (!(max.x - min.x <= kMaxGroundSide && max.y - min.y <= kMaxGroundSide))
+        return "the ground is more than " + std::to_string(static_cast<int>(kMaxGroundSide)) +
+               " units on a side";
     const NavTileGrid grid = NavTileGrid::For(*this);
     if (tileSize < 8 || tileSize + 2 * grid.borderCells > kMaxLayerCells)
         return "m_tileSize must lie in 8 .. " + std::to_string(kMaxLayerCells - 2 * grid.borderCells) +
                " for this agent radius and cell size";
     if (static_cast<long long>(grid.tilesX) * grid.tilesZ * kMaxLayersPerTile > (1 << kMaxTileBits))
-        return "the ground needs " + std::to_string(grid.tilesX * grid.tilesZ) +
+        return "the ground needs " + std::to_string(static_cast<long long>(grid.tilesX) * grid.tilesZ) +
                " tiles, too many: raise m_cellSize or m_tileSize";
     return {};
 }

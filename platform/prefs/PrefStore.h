@@ -3,8 +3,12 @@
 //
 // Writes are held in memory until Save(), which commits all of them as one durable transaction, so a kill
 // at any moment loses at most the writes not yet saved; reads always see the latest writes. Until Open()
-// the store lives in memory only (tests and tools need no files). A save file that cannot be read is moved
-// aside and a fresh one is started: the game never fails on its own save.
+// the store lives in memory only (tests and tools need no files).
+//
+// Only a damaged save file is moved aside for a fresh one. A full disk, an I/O error, a read-only folder or
+// file leave every file as it is: the store says once what is wrong, plays on in memory from what it read,
+// and tries again with a growing pause (a full disk or an I/O error), saving everything once writing works
+// again. A save held by another copy of the game is not touched at all (InUseElsewhere).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,6 +29,17 @@ class PrefDatabase;
 using PrefValue = std::variant<int32_t, float, std::string>;
 enum class PrefKind { Int = 0, Float = 1, Text = 2 };
 
+// What went wrong with the save file, from what SQLite and the system report.
+enum class SaveTrouble {
+    None,
+    Damaged,     // SQLite says corrupt or not a database, or the integrity check failed: move it aside
+    ForeignLog,  // the write-ahead log beside the file was written by another save
+    InUse,       // another copy of the game holds the file
+    ReadOnly,    // the folder or the file cannot be written (permissions, a read-only volume)
+    DiskFull,
+    Other,  // an I/O error or anything else that says nothing about the file's content
+};
+
 class PrefStore : public WorldService {
 public:
     // The store of the current World.
@@ -39,6 +54,10 @@ public:
     // held before is dropped. On failure the store stays in memory, the reason is logged, false is returned.
     bool Open(const std::filesystem::path& folder);
     bool IsOnDisk() const { return m_db != nullptr; }
+    // Open found the save held by another copy of the game; that copy is left alone and nothing is saved.
+    bool InUseElsewhere() const { return m_inUse; }
+    // What stopped the last save or open; None while saving works.
+    SaveTrouble Trouble() const { return m_trouble; }
     // The save folder given to Open; empty while the store is in memory.
     const std::filesystem::path& Folder() const { return m_folder; }
 
@@ -57,10 +76,18 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    // Commits every write since the last save in one transaction. False (logged) when the commit failed;
-    // the writes are then kept and go with the next save.
-    bool Save();
+    // Commits every write since the last save in one transaction. False when nothing reached the disk; the
+    // writes are then kept and go with the next save. After a failure, saves wait for the next try (1 s,
+    // doubling up to a minute) unless told `Now` (quitting, losing focus).
+    enum class When { Due, Now };
+    bool Save(When when = When::Due);
     bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
+
+    static constexpr double kFirstRetrySeconds = 1.0;
+    static constexpr double kLongestRetrySeconds = 60.0;
+    // Seconds on a steady clock, for the pause between tries; tests set their own.
+    using Clock = std::function<double()>;
+    void SetRetryClock(Clock clock) { m_clock = std::move(clock); }
 
     // Called after every save that reached the file. A platform whose files live in memory until they are
     // copied to lasting storage (the browser's) sets it once for the program.
@@ -76,12 +103,23 @@ private:
     const PrefValue* Find(std::string_view key) const;
     void Put(std::string_view key, PrefValue value);
     void WarnWrongKind(std::string_view key, PrefKind wanted) const;
+    bool Commit();
+    bool Reopen();
+    void NoteTrouble(SaveTrouble trouble, const std::string& error);
 
     std::filesystem::path m_folder;
     std::unique_ptr<PrefDatabase> m_db;
     ValueMap m_values;
     std::unordered_set<std::string, Hash, std::equal_to<>> m_dirty;
     bool m_clearAll = false;
+    bool m_inUse = false;
+    bool m_mayReopen = false;  // what is in memory started from the file, so it may be written back
+    SaveTrouble m_trouble = SaveTrouble::None;  // of the last try
+    int m_failedTries = 0;
+    unsigned m_troublesTold = 0;  // one bit per SaveTrouble already reported as an error
+    double m_retryAt = 0;
+    double m_retryPause = 0;
+    Clock m_clock;
     mutable std::unordered_set<std::string, Hash, std::equal_to<>> m_warnedKeys;
 };
 

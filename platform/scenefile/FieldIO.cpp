@@ -26,7 +26,8 @@ void FieldReader::ReportUnknown(std::initializer_list<std::string_view> ignore) 
     for (auto it = m_obj.begin(); it != m_obj.end(); ++it) {
         const std::string& key = it.key();
         if (std::find(ignore.begin(), ignore.end(), key) != ignore.end()) continue;
-        if (std::find(m_seen.begin(), m_seen.end(), key) == m_seen.end()) Fail(m_owner + "." + key, "unknown field");
+        if (std::find(m_seen.begin(), m_seen.end(), key) == m_seen.end())
+            Fail(m_owner + "." + key, "unknown field");
     }
 }
 
@@ -48,21 +49,25 @@ bool ParseColor(const Json& j, Rgba& out) {
             unsigned byte = 0;
             for (int k = 0; k < 2; ++k) {
                 const char ch = s[1 + i * 2 + k];
-                int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
-                                                              : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10 : -1;
+                int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+                        : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                        : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                                   : -1;
                 if (d < 0) return false;
                 byte = byte * 16 + static_cast<unsigned>(d);
             }
             v[i] = byte;
         }
-        out = Rgba::FromBytes(static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]), static_cast<uint8_t>(v[2]),
-                              static_cast<uint8_t>(v[3]));
+        out = Rgba::FromBytes(static_cast<uint8_t>(v[0]), static_cast<uint8_t>(v[1]),
+                              static_cast<uint8_t>(v[2]), static_cast<uint8_t>(v[3]));
         return true;
     }
     return false;
 }
 
-Json DumpColor(const Rgba& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json DumpColor(const Rgba& c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
 std::string RefText(const SceneObject* target, const RefWriteMode& mode) {
     if (mode.copyRoot) {

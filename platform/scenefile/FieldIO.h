@@ -8,9 +8,8 @@
 // Quat (Euler degrees), Rgba ([r, g, b, a] or "#rrggbb[aa]"), Ref<T> ("#path"), TemplateRef ("@Name"),
 // AssetPath, std::vector of any of these, std::optional of any of these (null or missing when empty),
 // and structs that have a Visit.
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,12 +27,23 @@ namespace vb {
 using Json = nlohmann::json;
 
 template <typename T>
-concept Visitable = requires(T& t, class FieldReader& r) { t.Visit(r); };
+concept Visitable = requires(T& t, class FieldReader& r) {
+    t.Visit(r);
+};
 
 template <typename T>
 inline constexpr bool kIsOptional = false;
 template <typename T>
 inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+// Whether a JSON number (integer or not) fits a floating-point field without becoming infinite.
+template <typename T>
+bool FitsIn(const Json& j) {
+    if (!std::is_floating_point_v<T> || !j.is_number_float()) return true;
+    const double d = j.get<double>();
+    return d == d && d <= static_cast<double>(std::numeric_limits<T>::max()) &&
+           d >= -static_cast<double>(std::numeric_limits<T>::max());
+}
 
 const Template* FindTemplate(World& world, std::string_view name);
 bool ParseColor(const Json& j, Rgba& out);
@@ -64,7 +74,9 @@ public:
     void ReportUnknown(std::initializer_list<std::string_view> ignore = {});
 
 private:
-    void Fail(const std::string& field, const std::string& what) { m_ctx.Error(m_ctx.Where(m_objectPath, field), what); }
+    void Fail(const std::string& field, const std::string& what) {
+        m_ctx.Error(m_ctx.Where(m_objectPath, field), what);
+    }
 
     template <typename T>
     void Read(const Json& j, T& v, const std::string& field) {
@@ -85,11 +97,13 @@ private:
             if (!j.is_number_integer()) return Fail(field, "expected a whole number");
             const auto n = j.get<long long>();
             if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+                (n > 0 && static_cast<unsigned long long>(n) >
+                              static_cast<unsigned long long>(std::numeric_limits<T>::max())))
                 return Fail(field, "number out of range");
             v = static_cast<T>(n);
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return Fail(field, "expected a number");
+            if (!FitsIn<T>(j)) return Fail(field, "number too big for its field");
             v = j.get<T>();
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string()) return Fail(field, "expected a text");
@@ -108,12 +122,18 @@ private:
             if (!ParseColor(j, v)) Fail(field, "expected a colour [r, g, b, a] or \"#rrggbb\"");
         } else if constexpr (std::is_same_v<T, TemplateRef>) {
             ReadTemplate(j, v, field);
-        } else if constexpr (requires { typename T::value_type; requires std::is_same_v<T, std::vector<typename T::value_type>>; }) {
+        } else if constexpr (requires {
+                                 typename T::value_type;
+                                 requires std::is_same_v<T, std::vector<typename T::value_type>>;
+                             }) {
             if (!j.is_array()) return Fail(field, "expected a list");
             v.clear();
             v.resize(j.size());
             for (size_t i = 0; i < j.size(); ++i) Read(j[i], v[i], field + "[" + std::to_string(i) + "]");
-        } else if constexpr (requires(T& t) { t.get(); t.Set(nullptr); }) {
+        } else if constexpr (requires(T & t) {
+                                 t.get();
+                                 t.Set(nullptr);
+                             }) {
             ReadRef(j, v, field);
         } else if constexpr (Visitable<T>) {
             if (!j.is_object()) return Fail(field, "expected an object");
@@ -141,6 +161,9 @@ private:
             } else if (!j[i].is_number()) {
                 Fail(field, "expected numbers");
                 return false;
+            } else if (!FitsIn<typename V::value_type>(j[i])) {
+                Fail(field, "number too big for its field");
+                return false;
             }
             v[i] = j[i].get<typename V::value_type>();
         }
@@ -153,7 +176,8 @@ private:
     void ReadRef(const Json& j, R& ref, const std::string& field) {
         ref.Set(nullptr);
         if (j.is_null()) return;
-        if (!j.is_string() || j.get_ref<const std::string&>().empty() || j.get_ref<const std::string&>()[0] != '#')
+        if (!j.is_string() || j.get_ref<const std::string&>().empty() ||
+            j.get_ref<const std::string&>()[0] != '#')
             return Fail(field, "expected a reference \"#path/to/object\" or null");
         using Target = std::remove_pointer_t<decltype(ref.get())>;
         R* slot = &ref;
@@ -190,7 +214,8 @@ private:
     Json Write(const T& v) {
         if constexpr (kIsOptional<T>) {
             return v ? Write(*v) : Json();
-        } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+        } else if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> ||
+                             std::is_same_v<T, std::string>) {
             return v;
         } else if constexpr (std::is_enum_v<T>) {
             return static_cast<std::underlying_type_t<T>>(v);
@@ -207,7 +232,10 @@ private:
             return DumpColor(v);
         } else if constexpr (std::is_same_v<T, TemplateRef>) {
             return v.name.empty() ? Json() : Json("@" + v.name);
-        } else if constexpr (requires { typename T::value_type; requires std::is_same_v<T, std::vector<typename T::value_type>>; }) {
+        } else if constexpr (requires {
+                                 typename T::value_type;
+                                 requires std::is_same_v<T, std::vector<typename T::value_type>>;
+                             }) {
             Json a = Json::array();
             for (const auto& e : v) a.push_back(Write(e));
             return a;
@@ -215,8 +243,11 @@ private:
             auto* target = v.get();
             if (!target) return Json();
             const SceneObject* o;
-            if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<decltype(target)>>, SceneObject>) o = target;
-            else o = &dynamic_cast<const Component*>(target)->Object();
+            if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<decltype(target)>>,
+                                         SceneObject>)
+                o = target;
+            else
+                o = &dynamic_cast<const Component*>(target)->Object();
             return RefText(o, m_mode);
         } else if constexpr (Visitable<T>) {
             Json obj = Json::object();

@@ -60,8 +60,9 @@ SceneObject* LoadContext::Lookup(const std::string& path, std::string& problem) 
         if (seg.starts_with("~")) {
             size_t index = 0;
             auto [end, ec] = std::from_chars(seg.data() + 1, seg.data() + seg.size(), index);
-            cur = (ec == std::errc() && end == seg.data() + seg.size() && index < cur->ChildCount()) ? cur->Child(index)
-                                                                                                   : nullptr;
+            cur = (ec == std::errc() && end == seg.data() + seg.size() && index < cur->ChildCount())
+                      ? cur->Child(index)
+                      : nullptr;
         } else {
             cur = cur->FindChild(seg);
         }
@@ -74,7 +75,8 @@ namespace {
 // Below this many absolute references a walk down the hierarchy is cheaper than indexing the scene.
 constexpr size_t kIndexAbove = 64;
 
-void IndexPaths(SceneObject& o, const std::string& prefix, std::unordered_map<std::string, SceneObject*>& index) {
+void IndexPaths(SceneObject& o, const std::string& prefix,
+                std::unordered_map<std::string, SceneObject*>& index) {
     for (size_t i = 0; i < o.ChildCount(); ++i) {
         SceneObject* c = o.Child(i);
         if (c->IsDestroyed()) continue;
@@ -95,9 +97,10 @@ void LoadContext::BuildPathIndex() {
 void LoadContext::ResolveReferences() {
     auto pending = std::move(m_pending);
     m_pending.clear();
-    const size_t absolute = static_cast<size_t>(std::count_if(pending.begin(), pending.end(), [](const Pending& p) {
-        return p.path.size() > 1 && p.path[1] != '.' && p.path[1] != '&';
-    }));
+    const size_t absolute =
+        static_cast<size_t>(std::count_if(pending.begin(), pending.end(), [](const Pending& p) {
+            return p.path.size() > 1 && p.path[1] != '.' && p.path[1] != '&';
+        }));
     if (absolute > kIndexAbove) BuildPathIndex();
     for (auto& p : pending) {
         m_relativeRoot = p.relativeRoot;

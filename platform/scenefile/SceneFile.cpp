@@ -7,6 +7,7 @@
 #include "assets/AssetStore.h"
 #include "log/Log.h"
 #include "scenefile/ComponentRegistry.h"
+#include "scenefile/JsonRead.h"
 
 namespace vb {
 
@@ -52,7 +53,8 @@ public:
             if (!o) return nullptr;
         } else {
             auto nameIt = j.find("name");
-            std::string name = nameIt != j.end() && nameIt->is_string() ? nameIt->get<std::string>() : "object";
+            std::string name =
+                nameIt != j.end() && nameIt->is_string() ? nameIt->get<std::string>() : "object";
             o = &m_world.CreateObject(std::move(name), &parent);
         }
         Apply(*o, j, parentPath, depth);
@@ -60,7 +62,8 @@ public:
     }
 
 private:
-    SceneObject* BuildFromTemplate(const Json& ref, SceneObject& parent, const std::string& parentPath, int depth) {
+    SceneObject* BuildFromTemplate(const Json& ref, SceneObject& parent, const std::string& parentPath,
+                                   int depth) {
         const std::string where = m_ctx.Where(parentPath, "template");
         if (!ref.is_string() || !ref.get_ref<const std::string&>().starts_with("@")) {
             m_ctx.Error(where, "expected a template \"@Name\"");
@@ -94,7 +97,8 @@ public:
             o = BuildFromTemplate(*base, parent, where, depth);
         } else {
             auto nameIt = tpl.json.find("name");
-            std::string name = nameIt != tpl.json.end() && nameIt->is_string() ? nameIt->get<std::string>() : tpl.name;
+            std::string name =
+                nameIt != tpl.json.end() && nameIt->is_string() ? nameIt->get<std::string>() : tpl.name;
             o = &m_world.CreateObject(std::move(name), &parent);
         }
         m_templateStack.erase(tpl.name);
@@ -113,7 +117,8 @@ private:
         auto str = [&](const char* key, auto set) {
             auto it = j.find(key);
             if (it == j.end()) return;
-            if (!it->is_string()) return m_ctx.Error(m_ctx.Where(PathOf(parentPath, o), key), "expected a text");
+            if (!it->is_string())
+                return m_ctx.Error(m_ctx.Where(PathOf(parentPath, o), key), "expected a text");
             set(it->get<std::string>());
         };
         str("name", [&](std::string v) { o.SetName(std::move(v)); });
@@ -137,11 +142,14 @@ private:
         o.SetActive(active);
 
         if (auto it = j.find("components"); it != j.end()) {
-            if (!it->is_array()) m_ctx.Error(m_ctx.Where(path, "components"), "expected a list");
-            else LoadComponents(o, *it, path);
+            if (!it->is_array())
+                m_ctx.Error(m_ctx.Where(path, "components"), "expected a list");
+            else
+                LoadComponents(o, *it, path);
         }
         if (auto it = j.find("children"); it != j.end()) {
-            if (!it->is_array()) m_ctx.Error(m_ctx.Where(path, "children"), "expected a list");
+            if (!it->is_array())
+                m_ctx.Error(m_ctx.Where(path, "children"), "expected a list");
             else
                 for (const Json& child : *it) Build(child, o, path, depth + 1);
         }
@@ -192,13 +200,13 @@ private:
 };
 
 bool ParseJson(std::string_view text, const std::string& file, Json& out, LoadContext& ctx) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::parse_error& e) {
-        ctx.Error(file, std::string("malformed JSON at byte ") + std::to_string(e.byte) + ": " + e.what());
-        return false;
-    }
+    JsonReadError error;
+    if (ReadJson(text, out, error)) return true;
+    std::string where = file;
+    if (!error.objectPath.empty()) where += ": " + error.objectPath;
+    if (!error.field.empty()) where += ": " + error.field;
+    ctx.Error(where, error.what);
+    return false;
 }
 
 void AddTemplates(World& world, const Json& doc, const std::string& file, LoadContext& ctx, int depth);
@@ -238,7 +246,9 @@ void AddTemplates(World& world, const Json& doc, const std::string& file, LoadCo
     for (auto t = it->begin(); t != it->end(); ++t) lib.Add(t.key(), file, t.value());
 }
 
-LoadResult Finish(LoadContext& ctx) { return {ctx.Ok(), ctx.Errors()}; }
+LoadResult Finish(LoadContext& ctx) {
+    return {ctx.Ok(), ctx.Errors()};
+}
 
 }  // namespace
 
@@ -262,7 +272,8 @@ LoadResult LoadSceneText(World& world, std::string_view text, const std::string&
     SceneFileAccess::SetActiveInHierarchy(root, false);
     Builder builder(ctx);
     if (auto it = doc.find("objects"); it != doc.end()) {
-        if (!it->is_array()) ctx.Error(fileName + ": objects", "expected a list");
+        if (!it->is_array())
+            ctx.Error(fileName + ": objects", "expected a list");
         else
             for (const Json& o : *it) builder.Build(o, root, "");
     }
@@ -358,7 +369,9 @@ Json Dump(const SceneObject& o, const RefWriteMode& mode) {
 }
 }  // namespace
 
-Json DumpObject(const SceneObject& object) { return Dump(object, {}); }
+Json DumpObject(const SceneObject& object) {
+    return Dump(object, {});
+}
 
 SceneObject* Instantiate(const SceneObject& original, SceneObject* parent) {
     std::vector<SceneObject*> pointers;

@@ -2,8 +2,9 @@
 // What a .vox file holds, as read: its models (voxels in file axes, z up), palette, display order map,
 // scene graph and layers. Chunks the game never uses (materials, render settings, cameras, notes) are not
 // kept. A VoxFile that came out of ReadVox is consistent: sizes in range, every voxel inside its model,
-// node ids dense (node i is nodes[i]), every reference pointing at a node of the right kind, the graph a
-// tree rooted at node 0.
+// node ids dense (node i is nodes[i]), every reference pointing at a node of the right kind, every node
+// reached from node 0 and no node its own ancestor. A group or shape may be shared by several transforms:
+// each reference shows it once more.
 #include <array>
 #include <cstddef>
 #include <cstdint>

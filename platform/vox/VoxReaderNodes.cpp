@@ -1,5 +1,5 @@
-// The scene graph chunks: transform, group and shape nodes, layers, and the checks that make the graph a
-// tree the flattener can walk without further checks.
+// The scene graph chunks: transform, group and shape nodes, layers, and the checks that make the graph one
+// the flattener can walk without further checks: every reference valid, no cycle, every node reached.
 #include <fmt/format.h>
 
 #include <charconv>
@@ -223,7 +223,6 @@ bool ResolveSceneGraph(std::vector<ParsedNode>& parsed, VoxFile& file, VoxError&
         error = NodeError(at(0), "the root node 0 is not a transform node");
         return false;
     }
-    std::vector<int> parentOf(count, -1);
     auto link = [&](const ParsedNode& from, int child, bool wantTransform) {
         if (!valid(child)) {
             error = NodeError(
@@ -236,13 +235,6 @@ bool ResolveSceneGraph(std::vector<ParsedNode>& parsed, VoxFile& file, VoxError&
                 NodeError(from, fmt::format("node {} refers to node {} of the wrong kind", from.id, child));
             return false;
         }
-        if (child == 0 || parentOf[static_cast<size_t>(child)] >= 0) {
-            error = NodeError(
-                from, fmt::format("node {} refers to node {}, which already has a parent (a cycle?)", from.id,
-                                  child));
-            return false;
-        }
-        parentOf[static_cast<size_t>(child)] = from.id;
         return true;
     };
     for (const ParsedNode& n : parsed) {
@@ -257,28 +249,49 @@ bool ResolveSceneGraph(std::vector<ParsedNode>& parsed, VoxFile& file, VoxError&
                 return false;
             }
     }
-    // With one parent per node and none for the root, a node not reached from the root sits on a cycle or in
-    // a detached part.
-    std::vector<char> reached(count, 0);
-    std::vector<int> stack{0};
-    size_t reachedCount = 0;
-    while (!stack.empty()) {
-        const int id = stack.back();
-        stack.pop_back();
-        reached[static_cast<size_t>(id)] = 1;
-        ++reachedCount;
+    // Several transforms may share one group or shape (each reference shows it once more), so the graph
+    // need not be a tree; it must not loop. Depth first from the root: a reference to a node still on the
+    // path is a cycle. A node never reached is a part of the file nothing shows.
+    enum : char { kUnseen, kOnPath, kDone };
+    std::vector<char> state(count, kUnseen);
+    struct Step {
+        int id;
+        size_t next;  // the next reference of the node to follow
+    };
+    auto references = [&](int id) -> std::vector<int> {
         const VoxNode& v = at(id).node;
-        if (v.kind == VoxNodeKind::Transform) stack.push_back(v.childId);
-        for (int c : v.children) stack.push_back(c);
+        if (v.kind == VoxNodeKind::Transform) return {v.childId};
+        return v.children;
+    };
+    std::vector<Step> path{{0, 0}};
+    std::vector<std::vector<int>> refs{references(0)};
+    state[0] = kOnPath;
+    while (!path.empty()) {
+        Step& step = path.back();
+        if (step.next == refs.back().size()) {
+            state[static_cast<size_t>(step.id)] = kDone;
+            path.pop_back();
+            refs.pop_back();
+            continue;
+        }
+        const int child = refs.back()[step.next++];
+        if (state[static_cast<size_t>(child)] == kOnPath) {
+            error = NodeError(at(step.id), fmt::format("node {} refers to node {}, one of its own ancestors "
+                                                       "(a cycle)",
+                                                       step.id, child));
+            return false;
+        }
+        if (state[static_cast<size_t>(child)] == kDone) continue;
+        state[static_cast<size_t>(child)] = kOnPath;
+        path.push_back({child, 0});
+        refs.push_back(references(child));
     }
-    if (reachedCount != count) {
-        for (size_t id = 0; id < count; ++id)
-            if (!reached[id]) {
-                error = NodeError(at(static_cast<int>(id)),
-                                  fmt::format("node {} cannot be reached from the root (a cycle?)", id));
-                return false;
-            }
-    }
+    for (size_t id = 0; id < count; ++id)
+        if (state[id] == kUnseen) {
+            error = NodeError(at(static_cast<int>(id)),
+                              fmt::format("node {} cannot be reached from the root", id));
+            return false;
+        }
     file.nodes.resize(count);
     file.nodeOffsets.resize(count);
     for (ParsedNode& n : parsed) {

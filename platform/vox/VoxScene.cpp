@@ -56,25 +56,33 @@ bool LayerHidden(const VoxFile& file, int layerId) {
     return false;
 }
 
-// The visible shapes in scene order (depth first, children in file order). The graph must be one the reader
-// accepted: a tree of valid references.
-std::vector<Placement> CollectPlacements(const VoxFile& file) {
-    std::vector<Placement> out;
+// The visible shapes in scene order (depth first, children in file order), a shared node once per way down
+// to it. The graph must be one the reader accepted: valid references and no cycle. False, with `error`, when
+// the walk would visit more than kVoxMaxSceneVisits nodes.
+bool CollectPlacements(const VoxFile& file, std::vector<Placement>& out, VoxError& error) {
     if (!file.HasSceneGraph()) {
         const VoxModel& m = file.models.front();
         Placement p;
         p.xf.t = {m.sizeX / 2, m.sizeY / 2, m.sizeZ / 2};  // the pivot at its own place: cells stay put
         out.push_back(p);
-        return out;
+        return true;
     }
     struct Visit {
         int node;
         Transform parent;
     };
     std::vector<Visit> stack{{0, Transform{}}};
+    size_t visits = 0;
     while (!stack.empty()) {
         const Visit v = stack.back();
         stack.pop_back();
+        if (++visits > kVoxMaxSceneVisits) {
+            error = VoxError{
+                "nTRN", file.nodeOffsets.empty() ? 0 : file.nodeOffsets[0],
+                file.nodeOffsets.empty() ? 0 : file.nodeOffsets[0],
+                fmt::format("the scene shows its shared nodes more than {} times", kVoxMaxSceneVisits)};
+            return false;
+        }
         const VoxNode& n = file.nodes[static_cast<size_t>(v.node)];
         if (n.hidden || LayerHidden(file, n.layerId)) continue;
         Transform xf = v.parent;
@@ -95,7 +103,7 @@ std::vector<Placement> CollectPlacements(const VoxFile& file) {
                 stack.push_back({*it, xf});
         }
     }
-    return out;
+    return true;
 }
 
 // Where the model's cells land: a cell's centre v + 1/2 - pivot is turned and moved, then floored, so a
@@ -121,7 +129,8 @@ std::optional<VoxGrid> FlattenVox(const VoxFile& file, VoxError& error) {
         error = VoxError{"file", 0, 0, "no model to show"};
         return std::nullopt;
     }
-    std::vector<Placement> placements = CollectPlacements(file);
+    std::vector<Placement> placements;
+    if (!CollectPlacements(file, placements, error)) return std::nullopt;
     if (placements.empty()) return grid;
 
     std::array<int64_t, 3> lo{INT64_MAX, INT64_MAX, INT64_MAX}, hi{INT64_MIN, INT64_MIN, INT64_MIN};

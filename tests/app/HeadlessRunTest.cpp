@@ -2,6 +2,7 @@
 // continues after a restart, and saves when it is told to stop.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "prefs/PrefStore.h"
+#include "scene/World.h"
 
 namespace {
 
@@ -87,7 +91,7 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     const Json& j = r.report;
     for (const char* key :
          {"simulated_s", "frames", "wall_s", "level", "current_building", "current_bricks", "current_total",
-          "buildings_completed", "coins", "diamonds", "truck_drives", "log_counts"})
+          "buildings_completed", "coins", "diamonds", "truck_drives", "log_counts", "cars", "cars_stalled"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_DOUBLE_EQ(j["simulated_s"].get<double>(), 300.0);
     EXPECT_EQ(j["frames"].get<int>(), 18000);
@@ -99,6 +103,7 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     EXPECT_GE(j["coins"].get<int>(), 20 + 75);  // the starting purse and a coin per brick of house_a
     EXPECT_GE(j["diamonds"].get<int>(), 160);   // the bot collected the win window's bonus
     EXPECT_EQ(j["log_counts"]["error"].get<int>(), 0);
+    EXPECT_EQ(j["cars_stalled"].get<int>(), 0);
 
     // Both analytics channels heard the first house start and finish and the second start.
     std::vector<std::string> events;
@@ -114,6 +119,23 @@ TEST(HeadlessRun, TheTestCityFinishesAHouseAndStartsTheNext) {
     for (const char* expected : {"LEVEL_START \"1\"", "level_start 1", "LEVEL_COMPL \"1\"", "level_finish 1",
                                  "LEVEL_START \"2\"", "level_start 2"})
         EXPECT_NE(std::find(events.begin(), events.end(), expected), events.end()) << expected;
+}
+
+TEST(HeadlessRun, TheReportCountsTheCarsOnTheStreets) {
+    SaveDir save;
+    {
+        // A player with both streets open and three cars bought.
+        vb::World writer;
+        vb::PrefStore& prefs = vb::PrefStore::Instance();
+        ASSERT_TRUE(prefs.Open(save.Path()));
+        prefs.SetInt("road_index", 2);
+        prefs.SetInt("shop_0", 3);
+        ASSERT_TRUE(prefs.Save());
+    }
+    const RunResult r = Play(save, "--simulate 120");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.report["cars"].get<int>(), 3);
+    EXPECT_EQ(r.report["cars_stalled"].get<int>(), 0);
 }
 
 TEST(HeadlessRun, ARestartContinuesTheSameHouseWithItsBricks) {
@@ -173,6 +195,112 @@ TEST(HeadlessRun, ATerminatedRunSavesAndExitsCleanly) {
     EXPECT_GT(j["frames"].get<int>(), 0);
     EXPECT_EQ(j["current_building"].get<int>(), 1);
     EXPECT_TRUE(fs::exists(save.Path() / "prefs.sqlite"));
+}
+
+// The first copy holds its save; a second one on the same folder says why it will not play and stops
+// with its own exit code, and the first plays on and saves.
+TEST(HeadlessRun, ASecondCopyOnTheSameSaveIsTurnedAway) {
+    SaveDir save;
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        const std::string cmd = "exec " + Command(save, "") + " >/dev/null 2>&1";
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    while (!fs::exists(save.Path() / "analytics.jsonl") &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    std::string text;
+    FILE* pipe = ::popen((Command(save, "--simulate 1") + " 2>&1").c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
+    const int second = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(second)) << text;
+    EXPECT_EQ(WEXITSTATUS(second), 6) << text;
+    EXPECT_NE(text.find("is in use by another copy of the game; close that one first"), std::string::npos)
+        << text;
+
+    ::kill(first, SIGTERM);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the first copy saved as always";
+    for (const auto& e : fs::directory_iterator(save.Path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+}
+
+// A real small volume, where the test may mount one (root, and a kernel that lets it): a save on a
+// 300 KiB disk keeps saving, a full disk at start keeps the save, a read-only one is read and left alone.
+class TinyVolume {
+public:
+    explicit TinyVolume(const fs::path& at) : m_at(at) {
+        fs::create_directories(at);
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=300k") == 0;
+    }
+    ~TinyVolume() {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    bool ReadOnly(bool on) {
+        return ::mount("tmpfs", m_at.c_str(), "tmpfs", MS_REMOUNT | (on ? MS_RDONLY : 0), "size=300k") == 0;
+    }
+
+private:
+    fs::path m_at;
+    bool m_mounted = false;
+};
+
+// Like Play, with the game's log kept in `log`.
+RunResult PlayWithLog(const SaveDir& save, const std::string& extra, std::string& log) {
+    RunResult r;
+    const fs::path logFile = save.Path().string() + ".log";
+    FILE* pipe = ::popen((Command(save, extra) + " 2>" + Quoted(logFile.string())).c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.report = LastLine(r.out);
+    std::ifstream in(logFile);
+    log.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(logFile);
+    return r;
+}
+
+TEST(HeadlessRun, OnATinyFullOrReadOnlyDiskNothingIsLost) {
+    SaveDir save;
+    TinyVolume volume(save.Path());
+    if (!volume.Mounted()) GTEST_SKIP() << "cannot mount a small volume here";
+    std::string log;
+    const RunResult first = PlayWithLog(save, "--simulate 30", log);
+    ASSERT_EQ(first.exitCode, 0) << log;
+    {
+        std::ofstream filler(save.Path() / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    const RunResult full = PlayWithLog(save, "--simulate 30", log);
+    EXPECT_NE(log.find("the disk is full: progress is kept in memory and saved as soon as there is room"),
+              std::string::npos)
+        << log;
+    EXPECT_GT(full.report["current_bricks"].get<int>(), first.report["current_bricks"].get<int>())
+        << "play went on from the save";
+    fs::remove(save.Path() / "filler");
+    ASSERT_TRUE(volume.ReadOnly(true));
+    const RunResult readOnly = PlayWithLog(save, "--simulate 30", log);
+    EXPECT_NE(log.find("is read-only: this run's progress cannot be kept"), std::string::npos) << log;
+    EXPECT_GT(readOnly.report["current_bricks"].get<int>(), first.report["current_bricks"].get<int>());
+    ASSERT_TRUE(volume.ReadOnly(false));
+    const RunResult after = Play(save, "--simulate 0.1");
+    EXPECT_EQ(after.report["coins"], first.report["coins"]) << "the last good save, as it was";
+    EXPECT_GE(after.report["current_bricks"].get<int>(), first.report["current_bricks"].get<int>() - 2);
+    for (const auto& e : fs::directory_iterator(save.Path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST_F(Bake, TheGameLoadsTheSameBricksFromTheCacheAsFromTheModelAndShowsTheBaked
     ASSERT_TRUE(LoadSceneFile(*world, (Assets() / "scenes/city.json").string()).ok);
     auto* building = world->Find("streets/a")->GetComponent<VoxObject>();
     building->StartBuild();
-    ASSERT_TRUE(building->AddBrick(3));
+    building->AddBrick(3);
+    ASSERT_TRUE(building->IsCompleted());
     const SceneObject* holder = building->Object().FindChild("SOLID/Mesh");
     ASSERT_TRUE(holder);
     const auto& shown = holder->GetComponent<MeshFilter>()->GetMesh();
@@ -139,6 +140,14 @@ TEST_F(Bake, TheGameLoadsTheSameBricksFromTheCacheAsFromTheModelAndShowsTheBaked
     EXPECT_EQ(shown->Vertices(), made->Vertices());
     EXPECT_EQ(shown->Indices(), made->Indices());
     EXPECT_EQ(shown->UVs(), made->UVs());
+}
+
+// A scene whose objects are nested `levels` deep, each the only child of the one before.
+std::string DeepChildren(int levels) {
+    std::string text = R"({ "objects": [ )";
+    for (int i = 0; i < levels; ++i) text += R"({ "name": "a", "children": [ )";
+    for (int i = 0; i < levels; ++i) text += "] }";
+    return text + " ] }";
 }
 
 TEST_F(Bake, ABadModelOrSceneIsReportedByNameAndNothingIsWritten) {
@@ -173,7 +182,12 @@ TEST_F(Bake, ABadModelOrSceneIsReportedByNameAndNothingIsWritten) {
          sceneWith(R"({ "type": "VoxLoader", "m_fileName": "Vox/a.vox" },
                       { "type": "VoxLoader", "m_fileName": "other/a.vox" })"),
          {"cache name a_vox"}},
-        {"a scene that is not JSON", "{ objects: ", {"not a scene"}},
+        {"a scene that is not JSON", "{ objects: ", {"malformed JSON"}},
+        {"a scene that is not an object", "[1, 2]", {"not a scene"}},
+        {"a number too big for its field",
+         sceneWith(R"({ "type": "VoxLoader", "m_fileName": "Vox/a.vox", "m_voxSize": 1e400 })"),
+         {"x: VoxLoader.m_voxSize: number too big for its field (1e400)"}},
+        {"objects nested 100,000 deep", DeepChildren(100000), {"nested too deeply"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

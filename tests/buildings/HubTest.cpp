@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "BuildingTestWorld.h"
@@ -45,7 +46,8 @@ TEST_F(Hubs, MembersFinishInAnyOrderAndTheHubWithTheLast) {
         int done = -1;
         for (int delivery = 0; delivery < 19; ++delivery) {
             const int before[2] = {members[0]->GetVoxels(), members[1]->GetVoxels()};
-            ASSERT_FALSE(h.AddBrick(10)) << "delivery " << delivery;
+            ASSERT_EQ(h.AddBrick(10), 10) << "delivery " << delivery;
+            ASSERT_FALSE(h.IsCompleted());
             // One member, picked at random among the unfinished ones, got the whole delivery.
             const int gained[2] = {members[0]->GetVoxels() - before[0], members[1]->GetVoxels() - before[1]};
             EXPECT_EQ(gained[0] + gained[1], 10);
@@ -63,7 +65,7 @@ TEST_F(Hubs, MembersFinishInAnyOrderAndTheHubWithTheLast) {
         }
         ASSERT_GE(done, 0);
         firstFinished.insert(done);
-        EXPECT_TRUE(h.AddBrick(10));
+        EXPECT_EQ(h.AddBrick(10), 10);
         EXPECT_TRUE(h.IsCompleted());
         EXPECT_EQ(h.GetVoxels(), 0);
         EXPECT_EQ(h.GetTotalVoxels(), 0);
@@ -95,14 +97,75 @@ TEST_F(Hubs, ARestartRestoresEachMemberAndKeepsOnlyTheUnfinished) {
     }
 }
 
+TEST_F(Hubs, TheHubsOwnReactionsRunWithItsLastMember) {
+    // Reactions on the hub and on its children that are no members (a showroom, a camera zoom) belong to
+    // the hub; each member runs its own.
+    VoxObjectHub& h = MakeHub(2);
+    AddRecorder(h.Object(), "hub");
+    AddRecorder(*h.Object().FindChild("lamp"), "lamp");
+    AddRecorder(members[0]->Object(), "m0");
+    AddRecorder(members[1]->Object(), "m1");
+    EXPECT_FALSE(h.Load());
+    h.StartBuild();
+    while (!h.IsCompleted()) {
+        const bool hubRan = std::find(calls.begin(), calls.end(), "hub:Execute") != calls.end();
+        ASSERT_FALSE(hubRan) << "before the last member";
+        ASSERT_GT(h.AddBrick(10), 0);
+    }
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"hub:Execute", "lamp:Execute"}));
+    // Found complete at the next start: the hub's reactions once more, as for a plain building.
+    calls.clear();
+    Restart();
+    VoxObjectHub& again = MakeHub(2);
+    AddRecorder(again.Object(), "hub");
+    AddRecorder(members[0]->Object(), "m0");
+    EXPECT_TRUE(again.Load());
+    EXPECT_EQ(calls, (std::vector<std::string>{"m0:ExecuteComplited", "hub:ExecuteComplited"}));
+}
+
 TEST_F(Hubs, AHubWithoutMembersIsCompleteOnceInitialised) {
     SceneObject& o = world->CreateObject("empty");
     VoxObjectHub& h = o.AddComponent<VoxObjectHub>();
     EXPECT_FALSE(h.IsCompleted());
     h.Init();
     EXPECT_TRUE(h.IsCompleted());
-    EXPECT_TRUE(h.AddBrick(5));
+    EXPECT_EQ(h.AddBrick(5), 0);
     EXPECT_EQ(h.GetSpawnPoint(), nullptr);
+}
+
+// What a hub reports laid is what the player is paid for: a member that finishes passes what it cannot
+// take on to the next one, so a large offline grant fills the hub instead of vanishing, and the count
+// laid never goes negative when a member leaves the hub's sums.
+TEST_F(Hubs, BricksAMemberCannotTakeGoOnToTheNextUntilTheHubIsDone) {
+    struct Case {
+        const char* name;
+        int storedA, storedB;
+        int grant;
+        int laid;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"a delivery that finishes a member", 95, 0, 10, 10, false},
+        {"an offline grant larger than one member", 0, 0, 150, 150, false},
+        {"an offline grant larger than the hub", 40, 0, 1151, 160, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefStore::Instance().DeleteAll();
+        PrefStore::Instance().SetInt("m0", c.storedA);
+        PrefStore::Instance().SetInt("m1", c.storedB);
+        PrefStore::Instance().Save();
+        Restart();
+        VoxObjectHub& h = MakeHub(2);
+        h.Load();
+        h.StartBuild();
+        const int before = members[0]->GetVoxels() + members[1]->GetVoxels();
+        EXPECT_EQ(h.AddBrick(c.grant), c.laid);
+        EXPECT_EQ(members[0]->GetVoxels() + members[1]->GetVoxels() - before, c.laid);
+        EXPECT_EQ(h.IsCompleted(), c.complete);
+    }
 }
 
 TEST_F(Hubs, TheSceneStartStepClearsTheLoadersOfUnfinishedMembersOnly) {

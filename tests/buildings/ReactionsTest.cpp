@@ -91,7 +91,8 @@ TEST_F(Reactions, DisableColliderNavmeshOpensTheSpotForGood) {
     VoxObject& b = MakeBuilding("gate", "Vox/gate.vox", "g-gate");
     b.Object().AddComponent<DisableColliderNavmesh>();
     b.StartBuild();
-    EXPECT_TRUE(b.AddBrick(10));
+    b.AddBrick(10);
+    EXPECT_TRUE(b.IsCompleted());
     world->FlushDestroyed();
     // The obstacle the completion made is gone again, and so is the collider.
     EXPECT_FALSE(b.Object().GetComponent<NavMeshObstacle>());
@@ -109,7 +110,8 @@ TEST_F(Reactions, CompletionSpawnsInPlayAndOnlySomeTypesSpawnAgainAtEveryStart) 
         VoxObject& b = MakeBuilding("fountain_square", "Vox/small.vox", guid);
         MakeSpawner(b.Object(), type, 0);
         b.StartBuild();
-        ASSERT_TRUE(b.AddBrick(4));
+        b.AddBrick(4);
+        ASSERT_TRUE(b.IsCompleted());
         EXPECT_EQ(Copies(b.Object()), 1u);
         for (int start = 0; start < 2; ++start) {
             Restart();

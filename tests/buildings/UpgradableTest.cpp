@@ -57,9 +57,10 @@ TEST_F(Upgrades, TheCrewBuildsTheFirstVariantAndUpgradesMoveOnAcrossRestarts) {
     u.StartBuild();
     EXPECT_TRUE(variants[0]->BuildingInProcess());
     EXPECT_EQ(u.GetTotalVoxels(), 4);
-    EXPECT_FALSE(u.AddBrick(2));
+    EXPECT_EQ(u.AddBrick(2), 2);
+    EXPECT_FALSE(u.IsCompleted());
     EXPECT_EQ(u.GetVoxels(), 2);
-    EXPECT_TRUE(u.AddBrick(2));
+    EXPECT_EQ(u.AddBrick(2), 2);
     EXPECT_TRUE(u.IsCompleted());
     EXPECT_TRUE(flag->ActiveSelf());
     EXPECT_EQ(u.GetBuildinigCompleted(false), variants[0]);
@@ -117,7 +118,7 @@ TEST_F(Upgrades, WithoutVariantsThereIsNothingToBuildOrUpgrade) {
     UpgradableBuilding& u = world->CreateObject("empty").AddComponent<UpgradableBuilding>();
     u.InitList();
     EXPECT_FALSE(u.m_defaultVox);
-    EXPECT_FALSE(u.AddBrick(3));
+    EXPECT_EQ(u.AddBrick(3), 0);
     EXPECT_FALSE(u.LoadCache([] {}));
     EXPECT_EQ(u.GetTotalVoxels(), 0);
     EXPECT_FALSE(u.IsCompleted());

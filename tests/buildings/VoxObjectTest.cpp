@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "BuildingTestWorld.h"
 #include "fx/EffectProc.h"
+#include "game/Stats.h"
 #include "log/Log.h"
 #include "navigation/NavMeshObstacle.h"
 #include "render/MeshFilter.h"
@@ -37,14 +41,15 @@ TEST_F(VoxObjectTest, ADeliveryBecomesOnePartWithABoxPerRun) {
     VoxObject& b = MakeBuilding("house", "Vox/row.vox", "g-row");
     b.StartBuild();
     EXPECT_TRUE(b.BuildingInProcess());
-    EXPECT_FALSE(b.AddBrick(4));
+    EXPECT_EQ(b.AddBrick(4), 4);
     ASSERT_EQ(PartCount(b), 1u);
     const SceneObject* part = Parts(b)->Child(0);
     EXPECT_EQ(part->Name(), "mesh_");
     EXPECT_TRUE(part->GetComponent<MeshRenderer>());
     // The row of three is one box, the brick after the gap another, the change of colour the third.
     EXPECT_EQ(PartMesh(b, 0).VertexCount(), 40u);
-    EXPECT_TRUE(b.AddBrick(1));
+    EXPECT_EQ(b.AddBrick(1), 1);
+    EXPECT_TRUE(b.IsCompleted());
     EXPECT_EQ(b.GetVoxels(), 5);
 }
 
@@ -63,7 +68,7 @@ TEST_F(VoxObjectTest, ARequestAsksForCountTimesTheFactorButAtLeastOneBrick) {
         VoxObject& b = MakeBuilding("house", "Vox/row.vox", "g-factor-" + std::to_string(n++));
         b.m_addBrickFactor = c.factor;
         b.StartBuild();
-        b.AddBrick(c.count);
+        EXPECT_EQ(b.AddBrick(c.count), c.laid);
         EXPECT_EQ(b.GetVoxels(), c.laid);
         EXPECT_EQ(PartMesh(b, 0).VertexCount(), 20u * static_cast<size_t>(c.laid));
     }
@@ -87,7 +92,8 @@ TEST_F(VoxObjectTest, FromLevelSixteenPartsAreMadeEverySecondDelivery) {
         VoxObject& b = MakeBuilding("house", "Vox/row.vox", "g-level-" + std::to_string(c.level));
         b.StartBuild();
         for (size_t d = 0; d < c.parts.size(); ++d) {
-            EXPECT_EQ(b.AddBrick(5), d + 1 == c.parts.size()) << "delivery " << d + 1;
+            EXPECT_EQ(b.AddBrick(5), 5) << "delivery " << d + 1;
+            EXPECT_EQ(b.IsCompleted(), d + 1 == c.parts.size()) << "delivery " << d + 1;
             if (d + 1 < c.parts.size()) {
                 EXPECT_EQ(PartCount(b), c.parts[d]) << "delivery " << d + 1;
             }
@@ -118,7 +124,7 @@ TEST_F(VoxObjectTest, ProgressIsSavedAtMostOncePerSecondAndAlwaysOnCompletion) {
         b.AddBrick(1);
         EXPECT_EQ(Stored("g-save"), s.stored) << "at " << s.at << " s";
     }
-    EXPECT_TRUE(b.AddBrick(100));
+    EXPECT_EQ(b.AddBrick(100), 15);  // only what was still missing
     EXPECT_EQ(Stored("g-save"), 20);
     EXPECT_TRUE(b.IsCompleted());
 }
@@ -195,8 +201,8 @@ TEST_F(VoxObjectTest, CompletionInPlayShowsTheFinishedFormAndRunsReactionsInHier
     AddRecorder(world->CreateObject("last", &o), "last");
 
     b.StartBuild();
-    EXPECT_FALSE(b.AddBrick(3));
-    EXPECT_TRUE(b.AddBrick(3));
+    EXPECT_EQ(b.AddBrick(3), 3);
+    EXPECT_EQ(b.AddBrick(3), 1);  // the last brick only
     EXPECT_EQ(calls,
               (std::vector<std::string>{"self:Execute", "first:Execute", "nested:Execute", "last:Execute"}));
     EXPECT_EQ(Stored("g-done"), 4);
@@ -214,26 +220,35 @@ TEST_F(VoxObjectTest, CompletionInPlayShowsTheFinishedFormAndRunsReactionsInHier
     EXPECT_FALSE(Parts(b));
     EXPECT_FALSE(b.m_meshBuilds);
     // A finished building takes no more bricks and does not complete twice.
-    EXPECT_TRUE(b.AddBrick(3));
+    EXPECT_EQ(b.AddBrick(3), 0);
     EXPECT_EQ(calls.size(), 4u);
 }
 
+// A count past the total (the model lost bricks in a content update) is complete too, and restored as a
+// building found complete, not completed in play.
 TEST_F(VoxObjectTest, ABuildingStoredCompleteShowsItsFinishedFormAtStartUp) {
-    WriteModel("Vox/small.vox", 2, 2, 1, Box(2, 2, 1, 5));
-    PrefStore::Instance().SetInt("g-stored", 4);
-    VoxObject& b = MakeBuilding("house", "Vox/small.vox", "g-stored");
-    AddRecorder(b.Object(), "self");
-    EXPECT_TRUE(b.Load());
-    EXPECT_EQ(calls, (std::vector<std::string>{"self:ExecuteComplited"}));
-    EXPECT_EQ(b.GetVoxels(), 4);
-    EXPECT_FALSE(b.Loader()->HasGrid());  // no voxel is loaded
-    EXPECT_FALSE(Parts(b));
-    const SceneObject* solid = b.Object().FindChild("SOLID");
-    ASSERT_TRUE(solid);
-    // Where the bricks stood: posCore - (s/2, s/2, s/2), its bottom on the building's origin.
-    EXPECT_EQ(solid->LocalPosition(), Vec3(-0.25f, 0, -0.25f));
-    ASSERT_TRUE(b.Object().GetComponent<NavMeshObstacle>());
-    EXPECT_EQ(b.Object().GetComponent<NavMeshObstacle>()->m_size, Vec3(4, 2, 6) * 0.9f);
+    for (int stored : {4, 9}) {
+        SCOPED_TRACE(testing::Message() << stored << " bricks stored of 4");
+        Restart();
+        calls.clear();
+        WriteModel("Vox/small.vox", 2, 2, 1, Box(2, 2, 1, 5));
+        PrefStore::Instance().SetInt("g-stored", stored);
+        VoxObject& b = MakeBuilding("house", "Vox/small.vox", "g-stored");
+        AddRecorder(b.Object(), "self");
+        EXPECT_TRUE(b.IsCompleted());
+        EXPECT_TRUE(b.Load());
+        EXPECT_EQ(calls, (std::vector<std::string>{"self:ExecuteComplited"}));
+        EXPECT_EQ(b.GetVoxels(), 4);
+        EXPECT_FALSE(b.Loader()->HasGrid());  // no voxel is loaded
+        EXPECT_FALSE(Parts(b));
+        const SceneObject* solid = b.Object().FindChild("SOLID");
+        ASSERT_TRUE(solid);
+        // Where the bricks stood: posCore - (s/2, s/2, s/2), its bottom on the building's origin.
+        EXPECT_EQ(solid->LocalPosition(), Vec3(-0.25f, 0, -0.25f));
+        ASSERT_TRUE(b.Object().GetComponent<NavMeshObstacle>());
+        EXPECT_EQ(b.Object().GetComponent<NavMeshObstacle>()->m_size, Vec3(4, 2, 6) * 0.9f);
+        EXPECT_EQ(b.AddBrick(1), 0);
+    }
 }
 
 TEST_F(VoxObjectTest, WithoutABrickCountABuildingIsNeverComplete) {
@@ -243,10 +258,47 @@ TEST_F(VoxObjectTest, WithoutABrickCountABuildingIsNeverComplete) {
     EXPECT_FALSE(b.IsCompleted());
     EXPECT_TRUE(log.Contains("No TotalVoxels Data"));
     b.StartBuild();
-    EXPECT_FALSE(b.AddBrick(5));
+    EXPECT_EQ(b.AddBrick(5), 0);
     EXPECT_FALSE(b.Load());
     EXPECT_EQ(Stored("g-none"), 0);
     EXPECT_FALSE(b.Object().FindChild("SOLID"));
+}
+
+// A model that is missing or broken after an update gives no bricks: the building keeps its stored count,
+// says so once, and lays nothing, instead of starting again from zero.
+TEST_F(VoxObjectTest, ABrokenModelKeepsTheStoredBricks) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: the file is gone
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "VOX file missing (Vox/block.vox)"},
+        {"not a model", "this is not a model", "Invalid VOX file, magic number mismatch"},
+        {"cut short", "VOX \x96\0\0\0MAIN", "Vox/block.vox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        WriteModel("Vox/block.vox", 10, 10, 5, Box(10, 10, 5, 4));
+        VoxObject& b = MakeBuilding("house", "Vox/block.vox", "g-broken");
+        Stats::Instance().SetParam("g-broken", 137);
+        if (c.bytes)
+            std::ofstream(Assets() / "Vox/block.vox", std::ios::binary | std::ios::trunc) << c.bytes;
+        else
+            std::filesystem::remove(Assets() / "Vox/block.vox");
+        LogCapture log;
+        EXPECT_FALSE(b.Load());
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(b.AddBrick(5), 0);
+        RunUntil(3);
+        EXPECT_EQ(b.AddBrick(5), 0);
+        EXPECT_EQ(Stored("g-broken"), 137);
+        EXPECT_EQ(b.GetVoxels(), 137);
+        EXPECT_TRUE(log.Contains(c.says));
+        EXPECT_TRUE(
+            log.Contains("house: its model gives no bricks; the building keeps its 137 stored bricks"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 2) << "the model's error and the building's, once each";
+    }
 }
 
 TEST_F(VoxObjectTest, ABuildingLoadsItsGridOnce) {
@@ -260,7 +312,7 @@ TEST_F(VoxObjectTest, ABuildingLoadsItsGridOnce) {
     EXPECT_EQ(called, 1);
     b.StartBuild();  // the grid is there already
     EXPECT_TRUE(b.BuildingInProcess());
-    EXPECT_FALSE(b.AddBrick(1));
+    EXPECT_EQ(b.AddBrick(1), 1);
     EXPECT_EQ(b.GetVoxels(), 1);
 }
 

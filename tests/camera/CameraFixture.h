@@ -1,19 +1,17 @@
 #pragma once
-// A camera rig on a small scene: the rig with its tilted camera, a building to return to, a stand-in for
-// the game driver that turns field touches into presses, releases and drags, and a world stepped in
-// frames of exactly 1/64 s.
+// A camera rig on a small scene: the rig with its tilted camera, the game driver that hands it the field's
+// touches as the game does, a building to return to, and a world stepped in frames of exactly 1/64 s.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "camera/CameraComponents.h"
 #include "camera/CameraContext.h"
 #include "camera/CameraController.h"
 #include "fx/EffectProc.h"
+#include "game/GameFlowComponents.h"
 #include "game/Stats.h"
 #include "input/Input.h"
-#include "render/RegisterRenderComponents.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "scenefile/SceneFile.h"
@@ -33,50 +31,21 @@ inline void ExpectNear(const Vec3& a, const Vec3& b, float tolerance, const std:
     EXPECT_NEAR(a.z, b.z, tolerance) << what;
 }
 
-// The game driver as far as the rig sees it: a touch that begins presses, one that ends releases, one
-// that moves drags.
-class TouchDriver : public Component {
-public:
-    static constexpr const char* kTypeName = "TouchDriver";
-    CameraController* rig = nullptr;
-
-    void Update() override {
-        const Input& input = Input::Get();
-        for (int i = 0; i < input.FieldTouchCount(); ++i) {
-            switch (input.GetFieldTouch(i).phase) {
-                case TouchPhase::Began:
-                    rig->onClick(true);
-                    break;
-                case TouchPhase::Ended:
-                case TouchPhase::Canceled:
-                    rig->onClick(false);
-                    break;
-                case TouchPhase::Moved:
-                    rig->onDrag();
-                    break;
-                case TouchPhase::Stationary:
-                    break;
-            }
-        }
-    }
-};
-
 inline std::string RigScene() {
     return R"({ "objects": [
       { "name": "rig",
         "components": [ { "type": "CameraController", "m_camera": "#rig/cam", "m_zoomDuration": 0.25,
                           "m_delayBeforeMoveBack": 2.0, "m_moveToTime": 0.5, "m_camOffset": [0, -10] } ],
         "children": [ { "name": "cam", "tag": "MainCamera", "rotation": [50, 0, 0],
-                        "components": [ { "type": "Camera" } ] } ] } ] })";
+                        "components": [ { "type": "Camera" } ] } ] },
+      { "name": "game", "components": [ { "type": "Game", "m_cameraController": "#rig" } ] } ] })";
 }
 
 class CameraRig {
 public:
     // `storedZoom`: the player's zoom saved by an earlier game, if any.
     explicit CameraRig(std::optional<float> storedZoom = std::nullopt) {
-        RegisterRenderComponents();
-        RegisterCameraComponents();
-        RegisterFxComponents();
+        RegisterAllGameComponents();
         input = &Input::Get();
         if (storedZoom) Stats::Instance().SetParam(CameraController::kZoomKey, *storedZoom);
         const LoadResult r = LoadSceneText(world, RigScene(), "rig.json");
@@ -86,10 +55,9 @@ public:
         ctl = rig->GetComponent<CameraController>();
         building = &world.CreateObject("building");
         building->SetPosition(kBuildingPos);
-        world.CreateObject("driver").AddComponent<TouchDriver>().rig = ctl;
         CameraContext& context = CameraContext::Get();
-        context.currentTarget = [this] { return target; };
-        context.isWindowOpen = [this] { return windowOpen; };
+        context.SetCurrentTarget([this] { return target; });
+        context.SetWindowOpen([this] { return windowOpen; });
         target = building;
     }
 

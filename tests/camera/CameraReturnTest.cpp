@@ -6,6 +6,7 @@
 
 #include "CameraFixture.h"
 #include "camera/CameraZoom.h"
+#include "log/Log.h"
 
 namespace vb::camtest {
 namespace {
@@ -217,6 +218,34 @@ TEST(CameraView, IsInRangeAroundTheFramedPoint) {
         other.SetPosition(kBuildingPos + c.offsetFromFramed);
         EXPECT_EQ(s.ctl->IsInRange(&other), c.inRange) << c.name;
     }
+}
+
+// A scene whose game tells the rig nothing (no flow controller, no window manager): returns still zoom
+// back, the rig stays where it is, and each missing link is named in the log once, not at every return.
+TEST(CameraReturn, WithoutAGameToAskTheRigSaysSoOnceAndOnlyZooms) {
+    LogCapture log;
+    CameraRig s(100);
+    CameraContext& context = CameraContext::Get();
+    context.SetCurrentTarget(nullptr);
+    context.SetWindowOpen(nullptr);
+    s.ctl->MoveZoom(80, false, false, true);
+    s.Wait(kZoomDuration + kFrame);
+    for (int i = 0; i < 3; ++i) {
+        s.ctl->MoveBack(false);
+        s.Wait(kSettle);
+        s.ctl->MoveBackToTarget();
+        s.Wait(kSettle);
+    }
+    EXPECT_EQ(s.rig->Position(), kVec3Zero);
+    EXPECT_NEAR(s.CameraDistance(), 100, 1e-3f);
+    int building = 0, windows = 0;
+    for (const LogCapture::Entry& e : log.Lines()) {
+        if (e.category != "camera") continue;
+        building += e.text.find("current building") != std::string::npos;
+        windows += e.text.find("open windows") != std::string::npos;
+    }
+    EXPECT_EQ(building, 1);
+    EXPECT_EQ(windows, 1);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The city validator on the shipped city (nothing wrong) and on a small scene where everything is.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "Validate.h"
+#include "gltf/GlbMesh.h"
+#include "render/Mesh.h"
 
 namespace vb::validate {
 namespace {
@@ -37,6 +42,55 @@ TEST(Validate, TheShippedCityHasNoProblem) {
     EXPECT_GT(s.totalBricks, 100000);
     EXPECT_EQ(s.problems, 0);
     EXPECT_NE(SummaryJson(s).find("\"total_bricks\":"), std::string::npos);
+}
+
+TEST(Validate, ABakedMeshThatIsNotItsModelsIsAProblem) {
+    const std::filesystem::path kiosk = "Meshes/b00_kiosk_vox_mesh.glb";
+    auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::vector<uint8_t> own = read(kAssets / kiosk);
+    std::string why;
+    const auto mesh = ReadGlbMesh(own, "kiosk", &why);
+    ASSERT_TRUE(mesh) << why;
+    // The kiosk's own mesh less its last face, and with every brick one palette entry further on.
+    Mesh lessFace = *mesh;
+    std::vector<uint32_t> indices = mesh->Indices();
+    indices.resize(indices.size() - 3);
+    ASSERT_TRUE(lessFace.SetTriangles(indices));
+    Mesh recoloured = *mesh;
+    std::vector<Vec2> uvs = mesh->UVs();
+    for (Vec2& uv : uvs) uv += Vec2(1.0f / 255);
+    recoloured.SetUVs(uvs);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"the stadium's mesh copied over", read(kAssets / "Meshes/b43_stadium_vox_mesh.glb"), "its box is"},
+        {"a face short", *WriteGlbMesh(lessFace, "kiosk", {}, &why), "faces, the model makes"},
+        {"other colours", *WriteGlbMesh(recoloured, "kiosk", {}, &why), "it shows colours"},
+    };
+    const auto copy =
+        std::filesystem::temp_directory_path() / ("voxburg_validate_meshes_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(kAssets, copy, std::filesystem::copy_options::recursive);
+    for (const Case& c : cases) {
+        std::ofstream(copy / kiosk, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        Options options;
+        options.assets = copy;
+        const Report r = ValidateScene(copy / "scenes/city.json", options);
+        ASSERT_EQ(r.problems.size(), 1u) << c.name << ":\n" << All(r);
+        EXPECT_NE(r.problems[0].find("buildings/b00_kiosk: VoxLoader.m_fileName: the baked mesh"),
+                  std::string::npos)
+            << r.problems[0];
+        EXPECT_NE(r.problems[0].find(c.what), std::string::npos) << c.name << ": " << r.problems[0];
+    }
+    std::filesystem::remove_all(copy);
 }
 
 TEST(Validate, EveryProblemOfABrokenSceneIsNamedWithItsObjectAndField) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultyDisk.h"
 #include "SaveFixture.h"
 #include "game/Bank.h"
 #include "game/Stats.h"
@@ -43,11 +44,13 @@ TEST_F(BankTest, FreshInstallReadsTwentyCoins) {
 TEST_F(BankTest, AddingRaisesTheAddNoticeFirstWithTheStoreAlreadyWritten) {
     Bank::Read();
     Take();
+    // A change writes its own currency only, in one save: the diamonds stay as they were (not stored).
     Bank::AddCoin(5);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"coins +5 (stored 25/0)", "changed 25 0 (stored 25/0)"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"coins +5 (stored 25/-1)", "changed 25 0 (stored 25/-1)"}));
     Bank::AddCoin(0);
     Bank::AddCoin(-3);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"changed 25 0 (stored 25/0)", "changed 25 0 (stored 25/0)"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"changed 25 0 (stored 25/-1)", "changed 25 0 (stored 25/-1)"}));
     Bank::AddDiamonds(0);
     Bank::AddDiamonds(-2);
     EXPECT_EQ(Take(),
@@ -107,6 +110,30 @@ TEST(BankWorldTest, EachGameHasItsOwnPurseAndTheSaveCarriesIt) {
     Bank::Read();
     EXPECT_EQ(Bank::CoinsAmount(), 120);
     EXPECT_EQ(Bank::DiamondsAmount(), 7);
+}
+
+}  // namespace
+}  // namespace vb
+
+namespace vb {
+namespace {
+
+// Every change of the purse is one transaction on disk: one sync, and never coins without diamonds.
+TEST(BankSaveTest, EveryChangeOfThePurseIsOneSyncedTransaction) {
+    test::TempFolder dir;
+    test::FaultyDisk disk;  // healthy: it only counts
+    test::GameRun run(dir.Path());
+    Bank::Read();
+    Stats::Instance();
+    disk.TakeSyncs();
+    Bank::AddCoin(5);
+    EXPECT_EQ(disk.TakeSyncs(), 1);
+    Bank::AddDiamonds(2);
+    EXPECT_EQ(disk.TakeSyncs(), 1);
+    EXPECT_TRUE(Bank::SpendCoins(3));
+    EXPECT_EQ(disk.TakeSyncs(), 1);
+    EXPECT_EQ(PrefStore::Instance().GetInt("num_coins"), 22);
+    EXPECT_EQ(PrefStore::Instance().GetInt("num_diamond"), 2);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "TestCity.h"
+#include "assets/AssetStore.h"
 #include "game/GameFlowComponents.h"
 #include "physics/BoxCollider.h"
 #include "prefs/PrefStore.h"
@@ -20,15 +22,15 @@ void TestBuilding::StartBuild() {
     m_inProcess = true;
 }
 
-bool TestBuilding::AddBrick(int count) {
+int TestBuilding::AddBrick(int count) {
     addBrickCalls.push_back(count);
+    const int before = m_voxels;
     m_voxels = std::min(m_total, m_voxels + std::max(count, 1));
     PrefStore& store = PrefStore::Instance();
     store.SetInt(m_guid, m_voxels);
     store.Save();
-    if (m_voxels < m_total) return false;
-    m_inProcess = false;
-    return true;
+    if (m_voxels >= m_total) m_inProcess = false;
+    return m_voxels - before;
 }
 
 bool TestBuilding::Load() {
@@ -134,13 +136,12 @@ std::string FlowSceneJson(const FlowSceneSpec& spec) {
                                "components": [ { "type": "Camera" } ] },)"
             : "";
     return fmt::format(
-        R"({{ "templates": {{ {worker} }},
+        R"({{ "include": ["templates/hud"], "templates": {{ {worker} }},
   "objects": [
     {{ "name": "ground", "components": [ {{ "type": "NavGround", "m_min": [-40, -40], "m_max": [40, 40] }} ] }},
     {camera}
     {{ "name": "wnd_upgrade", "active": false, "components": [ {{ "type": "ProbeWindow" }} ] }},
-    {{ "name": "hud", "components": [ {{ "type": "GameUI" }}, {{ "type": "UIProc", "m_wndGameWin": "#hud/win" }}, {{ "type": "CoinsFlyUI" }} ],
-      "children": [ {{ "name": "win", "active": false, "components": [ {{ "type": "wndGameWin", "m_coinsFly": "#hud" }} ] }} ] }},
+    {{ "name": "hud", "template": "@Hud" }},
     {{ "name": "street_a" }}, {{ "name": "street_b" }},
     {{ "name": "roads", "components": [ {{ "type": "RoadManager" }},
         {{ "type": "RoadProc", "m_roads": ["#street_a", "#street_b"], "m_roadManager": "#roads", "m_truck": "#truck" }} ] }},
@@ -174,6 +175,8 @@ void FlowTest::Load(const FlowSceneSpec& spec) {
     for (const BuildingSpec& b : spec.buildings)
         if (b.canUpgrade) store.SetInt("guid-" + b.name + "-v0", 1);
     store.Save();
+    // The small HUD of the game test city (its templates/hud.json).
+    world->Service<AssetStore>().SetRoot(TestCityAssets());
     const LoadResult r = LoadSceneText(*world, FlowSceneJson(spec), "flow-test.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? std::string() : r.errors.front());
     Frames(1);

@@ -47,7 +47,7 @@ public:
     bool IsCompleted() const override { return m_total > 0 && Stored() >= m_total; }
     bool BuildingInProcess() const override { return m_inProcess; }
     void StartBuild() override;
-    bool AddBrick(int count) override;
+    int AddBrick(int count) override;
     bool Load() override;
     Vec3 GetPointOutsideCollider(const Vec3& truckPos) override;
     Vec3 GetRandomPos() override;

@@ -124,5 +124,34 @@ TEST_F(Offline, RegainedFocusGrantsOnceForEachFocusLoss) {
     EXPECT_EQ(Building("b1").GetVoxels(), 12);
 }
 
+// A window that loses focus without being minimised keeps drawing and the game keeps playing: that is no
+// time away, neither when focus comes back nor at a start after the game died unfocused.
+TEST_F(Offline, TimeTheGameKeptPlayingWithoutFocusIsNoTimeAway) {
+    FlowSceneSpec spec = ThreeBuildings();
+    spec.buildings[0].total = 2000;
+    for (bool diedUnfocused : {false, true}) {
+        SCOPED_TRACE(diedUnfocused ? "died unfocused" : "focus came back");
+        NewWorld();
+        Open();
+        PrefStore::Instance().DeleteAll();
+        PrefStore::Instance().Save();
+        Load(spec);
+        AppLifecycleHub::Get().NotifyFocus(false);
+        for (float t = 0; t < 120; t += kDt) {  // two minutes of play without focus
+            clock.Advance(kDt);
+            Frames(1);
+        }
+        const int laid = Building("b1").GetVoxels();
+        if (diedUnfocused) {
+            NewWorld();
+            Open();
+            Load(spec);
+        } else {
+            AppLifecycleHub::Get().NotifyFocus(true);
+        }
+        EXPECT_EQ(Building("b1").GetVoxels(), laid);
+    }
+}
+
 }  // namespace
 }  // namespace vb::test

@@ -106,22 +106,24 @@ TEST(PrefStoreTest, ValuesRoundTripThroughTheFile) {
         }
         ASSERT_TRUE(store.Save());
     }
-    GameRun again(dir.Path());
-    PrefStore& store = PrefStore::Instance();
-    for (const Case& c : cases) {
-        SCOPED_TRACE("key " + c.key);
-        ASSERT_TRUE(store.HasKey(c.key));
-        ASSERT_EQ(store.KindOf(c.key), static_cast<PrefKind>(c.value.index()));
-        if (auto* i = std::get_if<int32_t>(&c.value))
-            EXPECT_EQ(store.GetInt(c.key), *i);
-        else if (auto* f = std::get_if<float>(&c.value)) {
-            if (std::isnan(*f))
-                EXPECT_TRUE(std::isnan(store.GetFloat(c.key)));
-            else
-                EXPECT_EQ(store.GetFloat(c.key), *f);
-        } else
-            EXPECT_EQ(store.GetString(c.key), std::get<std::string>(c.value));
-    }
+    {
+        GameRun again(dir.Path());
+        PrefStore& store = PrefStore::Instance();
+        for (const Case& c : cases) {
+            SCOPED_TRACE("key " + c.key);
+            ASSERT_TRUE(store.HasKey(c.key));
+            ASSERT_EQ(store.KindOf(c.key), static_cast<PrefKind>(c.value.index()));
+            if (auto* i = std::get_if<int32_t>(&c.value))
+                EXPECT_EQ(store.GetInt(c.key), *i);
+            else if (auto* f = std::get_if<float>(&c.value)) {
+                if (std::isnan(*f))
+                    EXPECT_TRUE(std::isnan(store.GetFloat(c.key)));
+                else
+                    EXPECT_EQ(store.GetFloat(c.key), *f);
+            } else
+                EXPECT_EQ(store.GetString(c.key), std::get<std::string>(c.value));
+        }
+    }  // the running game holds the file
     EXPECT_EQ(RawSchemaVersion(SaveFile(dir)), 1);
 }
 
@@ -241,23 +243,23 @@ TEST(PrefStoreTest, ASaveHeldByAnotherProcessIsLeftAlone) {
     {
         GameRun run(dir.Path());
         EXPECT_FALSE(PrefStore::Instance().IsOnDisk());
+        EXPECT_TRUE(PrefStore::Instance().InUseElsewhere());
         EXPECT_TRUE(AsideFiles(dir).empty());
     }
-    // Open, then the other process takes the lock: the save fails and keeps its changes for the next one.
+    // Once open, the game holds the lock for the whole run: the other process cannot take it, saves go on.
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     {
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         GameRun run(dir.Path());
+        ASSERT_EQ(sqlite3_open(SaveFile(dir).c_str(), &other), SQLITE_OK);
         PrefStore& store = PrefStore::Instance();
         ASSERT_TRUE(store.IsOnDisk());
+        EXPECT_FALSE(store.InUseElsewhere());
         store.SetInt("coins", 43);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        LogCapture log;
-        EXPECT_FALSE(store.Save());
-        EXPECT_TRUE(log.Contains("saving"));
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
         EXPECT_TRUE(store.Save());
+        sqlite3_close(other);
     }
-    sqlite3_close(other);
     GameRun run(dir.Path());
     EXPECT_EQ(PrefStore::Instance().GetInt("coins"), 43);
 }
@@ -277,12 +279,14 @@ TEST(PrefStoreTest, OlderAndNewerLayoutsKeepTheirValues) {
     // A save written by a later release is read as far as this one understands it, and not rewound.
     RawSql(SaveFile(dir),
            "UPDATE schema_version SET version = 7; INSERT INTO prefs VALUES('odd', 9, x'00');");
-    LogCapture log;
-    GameRun run(dir.Path());
-    EXPECT_EQ(PrefStore::Instance().GetInt("num_coins"), 77);
-    EXPECT_FALSE(PrefStore::Instance().HasKey("odd"));
-    EXPECT_TRUE(log.Contains("newer release"));
-    EXPECT_TRUE(AsideFiles(dir).empty());
+    {
+        LogCapture log;
+        GameRun run(dir.Path());
+        EXPECT_EQ(PrefStore::Instance().GetInt("num_coins"), 77);
+        EXPECT_FALSE(PrefStore::Instance().HasKey("odd"));
+        EXPECT_TRUE(log.Contains("newer release"));
+        EXPECT_TRUE(AsideFiles(dir).empty());
+    }
     EXPECT_EQ(RawSchemaVersion(SaveFile(dir)), 7);
 }
 

@@ -12,12 +12,21 @@
 
 namespace vb::test {
 
-// A device clock the test moves by hand.
+// A device clock the test moves by hand; `now` is local time, `utcOffset` how far it runs ahead of UTC.
 struct FakeClock {
     DateTime now = MakeDateTime(2026, 12, 23, 10, 0, 0);
+    double utcOffset = 0;
     void Advance(double seconds) { now = AddSeconds(now, seconds); }
+    // The zone's offset changes (summer time ends: -3600): the local reading jumps, the moment does not.
+    void ShiftZone(double seconds) {
+        Advance(seconds);
+        utcOffset += seconds;
+    }
     TimeAntiCheat::DeviceClock Fn() {
         return [this] { return now; };
+    }
+    TimeAntiCheat::DeviceClock Utc() {
+        return [this] { return AddSeconds(now, -utcOffset); };
     }
 };
 

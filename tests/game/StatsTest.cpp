@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "SaveFixture.h"
@@ -24,6 +25,45 @@ protected:
     std::optional<GameRun> run{std::in_place, std::filesystem::path(), &clock};
     Stats& stats() { return Stats::Instance(); }
 };
+
+// An edited save, or one from an old bug, may hold values the game cannot act on: they read as the
+// nearest value it can, with one warning per key, and the next +1 of a counter does not overflow.
+TEST_F(StatsTest, StoredValuesTheGameCannotHonourAreClamped) {
+    struct Case {
+        const char* key;
+        int stored;
+        std::function<int(Stats&)> read;
+        int expected;
+    };
+    constexpr int kIntMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {"curr_workers", 10000, &Stats::workers, Stats::kMaxCrewLevel},
+        {"curr_speed", kIntMax, &Stats::speed, Stats::kMaxCrewLevel},
+        {"curr_strength", -5, &Stats::strength, 1},
+        {"curr_level", kIntMax, &Stats::level, Stats::kMaxCount},
+        {"ad_counter", kIntMax, &Stats::adCounter, Stats::kMaxCount},
+        {"rewarded_counter", -1, &Stats::RewardedCount, 0},
+        {"num_coins", -300, &Stats::coins, 0},
+        {"num_diamond", std::numeric_limits<int>::min(), &Stats::diamond, 0},
+        {"num_coins", kIntMax, &Stats::coins, kIntMax},  // a full purse is still a purse
+        {"curr_workers", 7, &Stats::workers, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+        run.emplace(std::filesystem::path(), &clock);
+        PrefStore::Instance().SetInt(c.key, c.stored);
+        LogCapture log;
+        EXPECT_EQ(c.read(stats()), c.expected);
+        EXPECT_EQ(c.read(stats()), c.expected);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.stored == c.expected ? 0 : 1);
+    }
+    // The counters go on from the clamped value.
+    run.emplace(std::filesystem::path(), &clock);
+    PrefStore::Instance().SetInt("curr_level", kIntMax);
+    stats().SetLevel(stats().level() + 1);
+    EXPECT_EQ(stats().level(), Stats::kMaxCount);
+    EXPECT_EQ(PrefStore::Instance().GetInt("curr_level"), Stats::kMaxCount + 1);
+}
 
 TEST_F(StatsTest, FreshInstallReadsTheDefaults) {
     struct Case {

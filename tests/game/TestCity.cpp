@@ -78,7 +78,7 @@ void CityRun::RunPlaying(float seconds) {
 
 void CityRun::Leave() {
     m_world->Service<AppLifecycleHub>().NotifyQuit();
-    PrefStore::Instance().Save();
+    PrefStore::Instance().Save(PrefStore::When::Now);
 }
 
 GameProc& CityRun::Flow() const {

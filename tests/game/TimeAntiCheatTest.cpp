@@ -76,6 +76,53 @@ TEST(TimeAntiCheatTest, TrustedTimeDoesNotGoBackAcrossARestart) {
     EXPECT_EQ(TimeAntiCheat::Instance().Status(), "clock ok");
 }
 
+// When summer time ends the local clock repeats an hour; that is no clock set back, within a run or across
+// a restart. A clock really set back is still held, and the stored local form stays as it was.
+TEST(TimeAntiCheatTest, TheEndOfSummerTimeIsNotAClockSetBack) {
+    FakeClock clock;
+    clock.now = MakeDateTime(2026, 10, 25, 2, 50, 0);
+    clock.utcOffset = 7200;
+    {
+        GameRun run({}, &clock);
+        TimeAntiCheat& guard = TimeAntiCheat::Instance();
+        guard.SetDeviceClock(clock.Fn(), clock.Utc());
+        EXPECT_EQ(guard.TimeNow(), clock.now);
+        clock.Advance(600);      // 03:00 summer time ...
+        clock.ShiftZone(-3600);  // ... is 02:00 winter time
+        EXPECT_EQ(guard.TimeNow(), MakeDateTime(2026, 10, 25, 2, 0, 0));
+        EXPECT_EQ(guard.Status(), "clock ok");
+        clock.Advance(60);
+        EXPECT_EQ(guard.TimeNow(), MakeDateTime(2026, 10, 25, 2, 1, 0));
+        EXPECT_EQ(PrefStore::Instance().GetString(TimeAntiCheat::kLastTrustedKey), "2026-10-25T02:01:00");
+    }
+
+    // Across a restart: the last run ended at 02:55 summer time, the next starts at 02:10 winter time.
+    TempFolder dir;
+    clock.now = MakeDateTime(2026, 10, 25, 2, 55, 0);
+    clock.utcOffset = 7200;
+    {
+        GameRun run(dir.Path(), &clock);
+        TimeAntiCheat::Instance().SetDeviceClock(clock.Fn(), clock.Utc());
+        TimeAntiCheat::Instance().TimeNow();
+        PrefStore::Instance().Save();
+    }
+    clock.ShiftZone(-3600);
+    clock.Advance(15 * 60);
+    {
+        GameRun run(dir.Path(), &clock);
+        TimeAntiCheat::Instance().SetDeviceClock(clock.Fn(), clock.Utc());
+        EXPECT_EQ(TimeAntiCheat::Instance().TimeNow(), MakeDateTime(2026, 10, 25, 2, 10, 0));
+        EXPECT_EQ(TimeAntiCheat::Instance().Status(), "clock ok");
+        PrefStore::Instance().Save();
+    }
+    // Set back for real, the moment goes back too: the trusted time holds.
+    clock.Advance(-7200);
+    GameRun run(dir.Path(), &clock);
+    TimeAntiCheat::Instance().SetDeviceClock(clock.Fn(), clock.Utc());
+    EXPECT_EQ(TimeAntiCheat::Instance().TimeNow(), MakeDateTime(2026, 10, 25, 2, 10, 0));
+    EXPECT_EQ(TimeAntiCheat::Instance().Status(), "clock behind by 7200 s");
+}
+
 TEST(TimeAntiCheatTest, UnreadableStoredTimeIsIgnoredAndLogged) {
     FakeClock clock;
     GameRun run({}, &clock);

@@ -94,6 +94,7 @@ void BuildEventTest::Start(const EventSpec& spec) {
     m_assets->Write("Sounds/start.wav", MakeWav({1, 8000, 16, 3.0}));
     m_assets->Write("Sounds/finish.wav", MakeWav({1, 8000, 16, 3.0}));
     m_assets->Write("Sounds/coin.wav", MakeWav({1, 8000, 16, 0.1}));
+    if (spec.adNetwork) ADs::SetDevelopmentMode(false);
     const LoadResult r = LoadSceneText(world(), EventSceneJson(spec), "event-test.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? std::string() : r.errors.front());
     // The first run of a test starts with an empty purse; later runs find what the earlier ones left.

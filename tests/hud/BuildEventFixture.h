@@ -42,6 +42,7 @@ struct EventSpec {
     int eventTime = 60;
     bool spawnOnStart = false;
     bool upgradableParts = true;  // the kiosk has an upgradable body
+    bool adNetwork = false;       // the desktop ad network behind the ads facade, as the game runs it
 };
 
 std::string EventSceneJson(const EventSpec& spec);

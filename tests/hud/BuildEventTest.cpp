@@ -157,12 +157,12 @@ TEST_P(EventPayment, TakesThePriceInItsCurrencyOrNothingHappens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EventPayment,
-    ::testing::Values(PayCase{"Coins", Currency::coins, 300, 1000, 7, true, true, 700, 7},
-                      PayCase{"DiamondsToTheLastOne", Currency::diamonds, 50, 1000, 50, true, true, 1000, 0},
-                      PayCase{"CoinsShortByOne", Currency::coins, 300, 299, 1000, true, false, 299, 1000},
-                      PayCase{"DiamondsShortWhileRichInCoins", Currency::diamonds, 50, 1000, 49, true, false,
-                              1000, 49},
-                      PayCase{"NoUpgradableParts", Currency::coins, 300, 1000, 0, false, false, 1000, 0}),
+    ::testing::Values(
+        PayCase{"Coins", Currency::coins, 300, 1000, 7, true, true, 700, 7},
+        PayCase{"DiamondsToTheLastOne", Currency::diamonds, 50, 1000, 50, true, true, 1000, 0},
+        PayCase{"CoinsShortByOne", Currency::coins, 300, 299, 1000, true, false, 299, 1000},
+        PayCase{"DiamondsShortWhileRichInCoins", Currency::diamonds, 50, 1000, 49, true, false, 1000, 49},
+        PayCase{"CoinsWithoutUpgradableParts", Currency::coins, 300, 1000, 0, false, true, 700, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EventFlow, ARewardedVideoStartsTheEventForFreeEvenWithoutUpgradableParts) {

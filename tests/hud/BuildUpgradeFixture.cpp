@@ -49,12 +49,22 @@ std::string SceneJson(const TowerSpec& t) {
             i);
         list += fmt::format(R"("#f{}", )", i);
     }
-    const std::string click = fmt::format(
-        R"({{ "type": "BuildClick", "m_window": "#wnd_upgrade", {} "m_buySign": "#tower/sign_up",
-              "m_buyCarSign": "#tower/sign_offer", "m_targetLevel": {}, "m_allQuadUpdate": {} }})",
-        t.offerWindow ? R"("m_window2": "#wnd_offer",)" : "", t.targetLevel, t.allQuad);
+    const auto clickOf = [&t](const std::string& name) {
+        return fmt::format(
+            R"({{ "type": "BuildClick", "m_window": "#wnd_upgrade", {0} "m_buySign": "#{1}/sign_up",
+              "m_buyCarSign": "#{1}/sign_offer", "m_targetLevel": {2}, "m_allQuadUpdate": {3} }})",
+            t.offerWindow ? R"("m_window2": "#wnd_offer",)" : "", name, t.targetLevel, t.allQuad);
+    };
+    const std::string click = clickOf("tower");
     const std::string signs =
         R"({ "name": "sign_up", "active": false }, { "name": "sign_offer", "active": false })";
+    const std::string tower2 =
+        t.secondTower
+            ? fmt::format(R"({{ "name": "tower2", "components": [ {{ "type": "UpgradableBuilding" }}, {} ],
+              "children": [ {}, {} ] }},)",
+                          clickOf("tower2"), Part("tower2"), signs)
+            : std::string();
+    if (t.secondTower) list += R"("#tower", )";
     const std::string tower =
         t.twoParts
             ? fmt::format(R"({{ "name": "tower", "components": [ {{ "type": "VoxObjectHub" }}, {} ],
@@ -87,12 +97,14 @@ std::string SceneJson(const TowerSpec& t) {
     {{ "name": "wnd_offer", "active": false, "components": [ {{ "type": "UpgradeTestOffer" }} ] }},
     {fillers}
     {tower},
+    {tower2}
     {{ "name": "next", "components": [ {{ "type": "UpgradeTestVariant", "m_guid": "next", "m_total": 50 }} ] }},
     {{ "name": "game", "components": [
-        {{ "type": "GameProc", "m_ui": "#hud", "m_gameUI": "#hud", "m_listObjs": [ {list} "#tower", "#next" ] }},
+        {{ "type": "GameProc", "m_ui": "#hud", "m_gameUI": "#hud", "m_listObjs": [ {list} "{last}", "#next" ] }},
         {{ "type": "Game", "m_ui": "#hud", "m_gameProc": "#game", "m_cameraController": "#rig" }} ] }}
   ] }})",
-                       fmt::arg("fillers", fillers), fmt::arg("tower", tower), fmt::arg("list", list));
+                       fmt::arg("fillers", fillers), fmt::arg("tower", tower), fmt::arg("tower2", tower2),
+                       fmt::arg("list", list), fmt::arg("last", t.secondTower ? "#tower2" : "#tower"));
 }
 
 BuildUpgrade::BuildUpgrade() {

@@ -14,6 +14,7 @@
 #include "services/AnalyticsSdks.h"
 #include "ui/BuildClick.h"
 #include "ui/Button.h"
+#include "ui/WndBuildEvent.h"
 #include "ui/WndBuildUpgrade.h"
 #include "voxel/UpgradableBuilding.h"
 
@@ -48,13 +49,11 @@ public:
     void Spawn(int count, int coinsToBank, Currency currency) override;
 };
 
-// The window a finished building offers when it has nothing to upgrade now (a build event, the car shop).
-class OfferWindow : public InGameWindow {
+// The event window a finished building offers when it has nothing to upgrade now, counting its shows.
+class OfferWindow : public WndBuildEvent {
 public:
     static constexpr const char* kTypeName = "UpgradeTestOffer";
     int shows = 0;
-    template <typename V>
-    void Visit(V&) {}
 
 protected:
     void onShowWnd() override { ++shows; }
@@ -74,6 +73,7 @@ struct TowerSpec {
     bool twoParts = false;  // a hub of two upgradable parts ("tower/left", "tower/right") instead of one
     bool allQuad = false;
     bool offerWindow = false;
+    bool secondTower = false;  // a second finished tower "tower2" of one part after the first
 };
 
 std::string SceneJson(const TowerSpec& t);

@@ -137,6 +137,46 @@ TEST_F(BuildUpgrade, APaidUpgradeStillWaitingLandsWhenTheAppIsLeft) {
     EXPECT_EQ(Paid("tower"), (std::vector<int>{100}));  // once, not again when the delay runs out
 }
 
+// The delayed upgrade carries what was paid for: a second building opened within the half second keeps
+// its variant, and the first one gets the upgrade it was paid for.
+TEST_F(BuildUpgrade, AnotherBuildingOpenedBeforeThePaidUpgradeLandsIsLeftAlone) {
+    Stand("tower", 0);
+    Stand("tower2", 0);
+    Load({.secondTower = true}, 3);
+    Bank::AddDiamonds(1000);
+    OpenByTap();
+    ASSERT_TRUE(BuyButton().Click());
+    Run(0.2f);
+    Obj("tower2").GetComponent<BuildClick>()->ShowWnd();
+    ASSERT_TRUE(Wnd().IsVisible());
+    Run(1);
+    EXPECT_EQ(Stored("tower"), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(Stored("tower2"), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(Paid("tower"), (std::vector<int>{100}));
+    EXPECT_TRUE(Paid("tower2").empty());
+    EXPECT_EQ(Bank::DiamondsAmount(), 800);
+}
+
+// Killed within the half second (no quit, no focus loss): the diamonds were taken, so the upgrade lands
+// at the next start, once.
+TEST_F(BuildUpgrade, APaidUpgradeCutShortByAKillLandsAtTheNextStart) {
+    Stand("tower", 0);
+    Load({}, 3);
+    Bank::AddDiamonds(200);
+    OpenByTap();
+    ASSERT_TRUE(BuyButton().Click());
+    Run(0.2f);
+    Restart();
+    Load({}, 3);
+    EXPECT_EQ(Stored("tower"), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(Paid("tower"), (std::vector<int>{100}));
+    EXPECT_EQ(Bank::DiamondsAmount(), 0);
+    Restart();
+    Load({}, 3);
+    EXPECT_EQ(Stored("tower"), (std::vector<int>{0, 1, 0}));
+    EXPECT_TRUE(Paid("tower").empty()) << "delivered once";
+}
+
 struct PartsCase {
     const char* name;
     bool allQuad;

@@ -10,6 +10,7 @@
 #include "game/TimeAntiCheat.h"
 #include "scenefile/ComponentRegistry.h"
 #include "scenefile/SceneFile.h"
+#include "services/ADs.h"
 
 namespace vb::test::carshop {
 namespace {
@@ -90,7 +91,7 @@ CarShopWindowTest::CarShopWindowTest() {
         .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
 }
 
-void CarShopWindowTest::Start(const std::vector<CarButton>& row, const TempFolder* saves) {
+void CarShopWindowTest::Start(const std::vector<CarButton>& row, const TempFolder* saves, bool adNetwork) {
     world.reset();
     world = std::make_unique<World>(WorldOptions{7});
     if (saves) {
@@ -99,6 +100,7 @@ void CarShopWindowTest::Start(const std::vector<CarButton>& row, const TempFolde
     TimeAntiCheat::Instance().SetDeviceClock([this] { return now; });
     world->Service<AudioSystem>().SetMode(AudioMode::Null);
     world->Service<AssetStore>().SetRoot(assets.Path());
+    if (adNetwork) ADs::SetDevelopmentMode(false);
     const LoadResult r = LoadSceneText(*world, SceneJson(row), "car-shop.json");
     ASSERT_TRUE(r.ok) << (r.errors.empty() ? std::string() : r.errors.front());
     Frames(1);

@@ -54,8 +54,10 @@ protected:
     CarShopWindowTest();
     ~CarShopWindowTest() override { world.reset(); }
 
-    // A new run of the game on the scene: the store on `saves` (in memory when not given).
-    void Start(const std::vector<CarButton>& row = kRow, const TempFolder* saves = nullptr);
+    // A new run of the game on the scene: the store on `saves` (in memory when not given); with
+    // `adNetwork`, the desktop ad network behind the ads facade, as the game runs it.
+    void Start(const std::vector<CarButton>& row = kRow, const TempFolder* saves = nullptr,
+               bool adNetwork = false);
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Frame(kDt);
     }

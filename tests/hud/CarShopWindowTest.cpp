@@ -1,16 +1,21 @@
 // The car shop window: what is on sale, buying, the free-car spin, no video, and a restart that brings the
 // bought cars back.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "CarShopWindowFixture.h"
+#include "assets/AssetStore.h"
 #include "camera/CameraController.h"
 #include "game/Bank.h"
 #include "game/Stats.h"
+#include "gfx/AppLifecycle.h"
 #include "render/Animator.h"
+#include "sdk/AdMediation.h"
 #include "services/ADs.h"
 #include "services/AnalyticsSdks.h"
+#include "services/CoreConfig.h"
 #include "traffic/Crossroad.h"
 #include "traffic/RoadProc.h"
 #include "ui/Text.h"
@@ -135,6 +140,57 @@ TEST_F(CarShopWindowTest, TheFreeCarIsWonBySpinningOverTheRow) {
     EXPECT_EQ(Stored("dealer_a_" + std::to_string(tpl)), 1);
     EXPECT_EQ(Bank::DiamondsAmount(), 40);
     EXPECT_TRUE(SoundPlayed());
+}
+
+// The desktop ad network's own timings: the video plays for seconds and its reward comes after the
+// player closed it; meanwhile the car shop was closed. What was watched for is still given.
+TEST_F(CarShopWindowTest, AVideoThatEndsAfterTheShopClosedStillGivesTheCar) {
+    for (bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "the window is gone" : "the window is closed");
+        TempFolder saves;
+        std::filesystem::copy_file(AssetStore().Root() / CoreConfig::kAssetPath,
+                                   saves / CoreConfig::kFileName);
+        ASSERT_NO_FATAL_FAILURE(Start(kRow, &saves, /*adNetwork=*/true));
+        for (int i = 0; i < 10000 && !ADs::HasRewardedVideo(); ++i) Frames(1);
+        ASSERT_TRUE(ADs::HasRewardedVideo());
+        Open("dealer_a");
+        ASSERT_TRUE(Btn("free").Click());
+        ASSERT_TRUE(AdMediation::Instance().IsShowing());
+        const double playing = *AdMediation::Instance().SecondsToPlay();
+        EXPECT_GT(playing, 5);
+        Run(1);
+        if (destroyed) {
+            world->Destroy(world->Find("ui/wnd_car"));
+        } else {
+            ASSERT_TRUE(Btn("close").Click());
+            EXPECT_FALSE(Wnd().IsVisible());
+        }
+        while (AdMediation::Instance().IsShowing() && world->Time().realtimeSinceStartup() < 60) Frames(10);
+        EXPECT_GT(world->Time().realtimeSinceStartup(), playing);
+        Run(0.5f);
+        ASSERT_EQ(Cars().size(), 1u);
+        EXPECT_EQ(Stored("dealer_a_" + Cars()[0]->Object().Name().substr(4)), 1);
+    }
+}
+
+// The car is won when the video is granted; closing the shop or leaving the app during the spin does not
+// take it away.
+TEST_F(CarShopWindowTest, TheWonCarComesWhenTheSpinIsCutShort) {
+    for (bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "the app quits" : "the window is closed");
+        ASSERT_NO_FATAL_FAILURE(Start());
+        Open("dealer_a");
+        ASSERT_TRUE(Btn("free").Click());
+        Run(1);
+        ASSERT_TRUE(Cars().empty());
+        if (quit)
+            world->Service<AppLifecycleHub>().NotifyQuit();
+        else
+            Wnd().Hide();
+        ASSERT_EQ(Cars().size(), 1u);
+        Run(3);
+        EXPECT_EQ(Cars().size(), 1u) << "and only one";
+    }
 }
 
 TEST_F(CarShopWindowTest, WithoutAVideoNothingHappens) {

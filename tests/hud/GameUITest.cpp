@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GameUIFixture.h"
+#include "browser/Browser.h"
 #include "crew/WorkersHeap.h"
 #include "game/Bank.h"
 #include "game/GameKeys.h"
@@ -12,7 +13,6 @@
 #include "game/Stats.h"
 #include "haptics/Haptics.h"
 #include "services/ADs.h"
-#include "browser/Browser.h"
 #include "services/CoreConfig.h"
 #include "services/SoundsMan.h"
 #include "ui/BoosterPanel.h"
@@ -62,18 +62,17 @@ TEST_F(GameUITest, TheFlowsCallsShowOnTheWidgets) {
     EXPECT_FALSE(Obj("hud/settings").ActiveSelf());
 }
 
-TEST_F(GameUITest, AHudWithoutWidgetsKeepsWhatItWouldShow) {
+TEST_F(GameUITest, AHudWithoutWidgetsShowsNothingAndEveryHandlerIsSafe) {
     Load(R"({ "objects": [ { "name": "hud", "components": [ { "type": "GameUI" } ] } ] })");
     Run(1.5f);  // its start and a few button refreshes, with no buttons
     Hud().UpdateLevel(3);
     Hud().UpdateLevelBar(0.25f);
     Hud().UpdateNextUb(true);
     Hud().EnableBooster();
-    EXPECT_EQ(Hud().LevelText(), "Building 3");
-    EXPECT_FLOAT_EQ(Hud().LevelBar(), 0.25f);
-    EXPECT_TRUE(Hud().NextUbVisible());
-    EXPECT_TRUE(Hud().BoosterVisible());
-    // Every handler is safe without its widgets.
+    EXPECT_EQ(Hud().LevelText(), "");
+    EXPECT_FLOAT_EQ(Hud().LevelBar(), 0);
+    EXPECT_FALSE(Hud().NextUbVisible());
+    EXPECT_FALSE(Hud().BoosterVisible());
     Bank::AddCoin(5);
     for (auto handler : {&GameUI::OnClickNextUb, &GameUI::OnClickToCurBuildind, &GameUI::onClickSettings,
                          &GameUI::onClickMute, &GameUI::onClickVibro, &GameUI::onClickSpeed,

@@ -114,6 +114,7 @@ TEST(WinWindow, OpensWithTheTitleAndTheBonusAndResetsTheDoubleButton) {
 
 TEST(WinWindow, CollectingPaysTheBonusInEightPiecesThatFlyToTheCounter) {
     WinScene s;
+    wndGameWin::OweBonus();  // as the completion of the building does
     wndGameWin::ShowWhenCan(1);
     ASSERT_TRUE(s.Press("ui/win/get"));
     EXPECT_TRUE(s.Press("ui/win/get")) << "the button still takes the press";  // ... but pays nothing more
@@ -157,6 +158,7 @@ TEST(WinWindow, TheDoubleButtonPaysTwiceForAVideoAndNothingWithoutOne) {
     TempFolder save;  // the funnel channel writes to the save folder
     WinScene s(save.Path());
     ADs::SetDevelopmentMode(true, /*videoReady=*/false);
+    wndGameWin::OweBonus();
     wndGameWin::ShowWhenCan(2);
     s.Press("ui/win/x2");
     s.Run(2);
@@ -225,6 +227,25 @@ TEST(WinWindow, TwoFlightsInQuickSuccessionArePaidInFull) {
     EXPECT_EQ(s.credits.size(), 16u);
 }
 
+// The bonus is owed from the completion: a focus loss before the window opens pays it, and the window
+// then pays nothing more for Collect, only the doubling for a video.
+TEST(WinWindow, ABonusPaidBeforeTheWindowOpenedIsNotPaidAgain) {
+    for (bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled ? "doubled" : "collected");
+        WinScene s;
+        wndGameWin::OweBonus();
+        s.world().Service<AppLifecycleHub>().NotifyFocus(false);
+        EXPECT_EQ(Bank::DiamondsAmount(), 160);
+        s.world().Service<AppLifecycleHub>().NotifyFocus(true);
+        wndGameWin::ShowWhenCan(3);
+        ASSERT_TRUE(s.Window().IsVisible());
+        s.Press(doubled ? "ui/win/x2" : "ui/win/get");
+        s.Run(1.5f);
+        EXPECT_FALSE(s.Window().IsVisible());
+        EXPECT_EQ(Bank::DiamondsAmount(), doubled ? 320 : 160);
+    }
+}
+
 TEST(WinWindow, AFlightCutShortStillPaysExactlyOnce) {
     {  // the flight's object goes: the shares arrive on their timers all the same
         WinScene s;
@@ -259,6 +280,7 @@ TEST(WinWindow, TheSocialButtonShowsFromLevelFiveUntilPressedOnceAcrossRestarts)
         s.Window().Hide();
 
         Stats::Instance().SetLevel(5);
+        wndGameWin::OweBonus();
         wndGameWin::ShowWhenCan(5);
         ASSERT_TRUE(s.Obj("ui/win/social").ActiveSelf());
         RemoteSettings::Instance().Apply(R"({"url_instargam": "https://social.example/city"})", "test");

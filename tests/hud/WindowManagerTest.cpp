@@ -4,10 +4,12 @@
 
 #include "WindowScene.h"
 #include "camera/CameraContext.h"
+#include "game/GameFlowComponents.h"
 #include "game/Stats.h"
 #include "haptics/Haptics.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
+#include "scenefile/SceneFile.h"
 #include "services/ADs.h"
 #include "services/Analytics.h"
 #include "services/AnalyticsSdks.h"
@@ -58,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Launch, StartUpTest, ::testing::Bool(),
 class WindowManagerTest : public WindowSceneTest {
 protected:
     WindowManagerTest() { Load(); }
-    TestGameWindow& Upgrade() const { return Get<TestGameWindow>("ui/upgrade"); }
-    TestGameWindow& CarBuy() const { return Get<TestGameWindow>("ui/carbuy"); }
+    CountingUpgradeWindow& Upgrade() const { return Get<CountingUpgradeWindow>("ui/upgrade"); }
+    CountingCarWindow& CarBuy() const { return Get<CountingCarWindow>("ui/carbuy"); }
     Vec3 RigPos() const { return Rig().Object().Position(); }
 };
 
@@ -115,6 +117,35 @@ TEST_F(WindowManagerTest, ANewerRequestReplacesTheOneStillWaiting) {
     Wait(10);
     EXPECT_EQ(Upgrade().shows, 0);
     EXPECT_FALSE(Upgrade().IsVisible());
+}
+
+// Windows open one at a time: a window that opens while another waits for the camera is waited for in
+// turn, and a rating asked for over an open window takes its turn after it.
+TEST_F(WindowManagerTest, AWindowThatOpensDuringTheWaitIsWaitedForInTurn) {
+    Window& rate = Get<Window>("ui/rate");
+    Ui().ShowMessage("Road closed");
+    Upgrade().Show(building);
+    EXPECT_TRUE(Press("ui/msg/ok"));
+    Wait(1);
+    rate.Show(true);
+    Wait(4);
+    EXPECT_FALSE(Upgrade().IsVisible()) << "opened over the rating window";
+    rate.Hide();
+    Wait(3.4f);
+    EXPECT_FALSE(Upgrade().IsVisible());
+    Wait(0.3f);
+    EXPECT_TRUE(Upgrade().IsVisible());
+    EXPECT_EQ(Upgrade().shows, 1);
+}
+
+TEST_F(WindowManagerTest, ARatingAskedForOverAnOpenWindowTakesItsTurnAfterIt) {
+    Window& win = Get<wndGameWin>("ui/win");
+    win.Show(true);
+    EXPECT_TRUE(Ui().ShowRateUS(true));  // it will open: the caller shows no advert instead
+    EXPECT_FALSE(Active("ui/rate"));
+    win.Hide();
+    Wait(3.6f);
+    EXPECT_TRUE(Active("ui/rate"));
 }
 
 TEST_F(WindowManagerTest, OnlyTheCountedWindowsHoldBackTheGameWorldWindows) {
@@ -191,6 +222,30 @@ TEST_F(WindowManagerTest, AWindowTheSceneLeftOutIsReportedNotFollowed) {
     // The rating window is optional: without one the callers open the store page instead.
     EXPECT_FALSE(Ui().ShowRateUS(true));
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+// Each window reference of the window manager wants its own kind of window: pointing one at another
+// window is a load error that names the field, not a window that silently never counts.
+TEST(WindowManagerScene, AReferenceToTheWrongKindOfWindowIsALoadErrorNamingTheField) {
+    const std::pair<const char*, const char*> fields[] = {
+        {"m_wndBuildUpgrade", "WndBuildEvent"},
+        {"WndBuildEvent", "WndCarBuy"},
+        {"m_wndCarBuy", "Window"},
+        {"m_bannerCover", "Window"},
+    };
+    for (const auto& [field, wrongType] : fields) {
+        World world;
+        RegisterAllGameComponents();
+        const std::string scene = std::string(R"({ "objects": [
+          { "name": "ui", "components": [ { "type": "UIProc", ")") +
+                                  field + R"(": "#wnd" } ] },
+          { "name": "wnd", "active": false, "components": [ { "type": ")" +
+                                  wrongType + R"(" } ] } ] })";
+        const LoadResult r = LoadSceneText(world, scene, "wrong.json");
+        EXPECT_FALSE(r.ok) << field;
+        ASSERT_FALSE(r.errors.empty()) << field;
+        EXPECT_NE(r.errors[0].find(std::string("UIProc.") + field), std::string::npos) << r.errors[0];
+    }
 }
 
 }  // namespace

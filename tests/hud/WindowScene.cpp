@@ -69,18 +69,20 @@ std::string WindowSceneJson() {
       { "name": "msg", "active": false, "components": [ { "type": "wndMessage", "m_text": "#ui/msg/text" } ],
         "children": [ { "name": "text", "components": [ { "type": "Text" } ] },
                       { "name": "ok", "components": [ { "type": "Button", "m_onClick": [ { "m_target": "#ui/msg", "m_method": "onClickOK" } ] } ] } ] },
-      { "name": "upgrade", "active": false, "components": [ { "type": "TestGameWindow" } ] },
-      { "name": "event", "active": false, "components": [ { "type": "TestGameWindow" } ] },
-      { "name": "carbuy", "active": false, "components": [ { "type": "TestGameWindow" } ] } ] } ] })";
+      { "name": "upgrade", "active": false, "components": [ { "type": "CountingUpgradeWindow" } ] },
+      { "name": "event", "active": false, "components": [ { "type": "CountingEventWindow" } ] },
+      { "name": "carbuy", "active": false, "components": [ { "type": "CountingCarWindow" } ] } ] } ] })";
 }
 
 WindowSceneTest::WindowSceneTest() {
     RegisterAllGameComponents();
     ComponentRegistry& registry = ComponentRegistry::Instance();
-    registry.Register<TestGameWindow>();
+    registry.Register<CountingUpgradeWindow>();
+    registry.Register<CountingEventWindow>();
+    registry.Register<CountingCarWindow>();
     building = &world.CreateObject("building");
     building->SetPosition(kBuildingPos);
-    CameraContext::Get().currentTarget = [this] { return building; };
+    CameraContext::Get().SetCurrentTarget([this] { return building; });
 }
 
 void WindowSceneTest::Load() {

@@ -1,6 +1,6 @@
 #pragma once
 // A small interface scene for the window-manager tests: the window manager with every window it knows,
-// two stand-in game-world windows (the building upgrade window and the car shop), the debug console, a
+// the game-world windows as stand-ins that count their hooks, the debug console, a
 // camera rig with a building to return to, and a scene driver that hands the windows' camera requests to
 // the rig. Frames are exactly 1/64 s.
 #include <gtest/gtest.h>
@@ -14,6 +14,9 @@
 #include "services/AnalyticsEvent.h"
 #include "ui/UIProc.h"
 #include "ui/Window.h"
+#include "ui/WndBuildEvent.h"
+#include "ui/WndBuildUpgrade.h"
+#include "ui/WndCarBuy.h"
 #include "ui/WndMainMenu.h"
 
 namespace vb::hudtest {
@@ -21,17 +24,25 @@ namespace vb::hudtest {
 inline constexpr float kFrame = 1.0f / 64.0f;  // s
 inline const Vec3 kBuildingPos{60, 0, 40};
 
-// A game-world window that counts its hooks.
-class TestGameWindow : public InGameWindow {
+// A game-world window of the window manager's own kind that only counts its hooks (the windows' content
+// has tests of its own).
+template <typename Base>
+class Counting : public Base {
 public:
-    static constexpr const char* kTypeName = "TestGameWindow";
     int shows = 0, hides = 0;
-    template <typename V>
-    void Visit(V&) {}
 
 protected:
     void onShowWnd() override { ++shows; }
     void onHideWnd() override { ++hides; }
+};
+struct CountingUpgradeWindow : Counting<WndBuildUpgrade> {
+    static constexpr const char* kTypeName = "CountingUpgradeWindow";
+};
+struct CountingEventWindow : Counting<WndBuildEvent> {
+    static constexpr const char* kTypeName = "CountingEventWindow";
+};
+struct CountingCarWindow : Counting<WndCarBuy> {
+    static constexpr const char* kTypeName = "CountingCarWindow";
 };
 
 // A settings menu that counts its hooks (made in code, in place of the scene's menu).

@@ -191,6 +191,25 @@ TEST_F(NavAgentTest, AgentBeyondTheCrowdsRoomSaysSoAndJoinsWhenThereIsRoom) {
     EXPECT_TRUE(second.SetDestination({5, 0, 0}));
 }
 
+// Counts from a scene file get limits the game can live with: a crowd of 600 million is cut to a size
+// the game allocates, a ground a billion units wide is refused with a message that counts right.
+TEST_F(NavAgentTest, CountsFromTheSceneStayWithinWhatTheGameCanAllocate) {
+    MakeGround().m_maxAgents = 600000000;
+    LogCapture log;
+    NavAgent& agent = MakeAgent("walker", {0, 0, 0});
+    Run(0.2f);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_TRUE(log.Contains("m_maxAgents of 600000000 is not a crowd size the game can move; using 4096"));
+
+    World wide;
+    NavGround& ground = wide.CreateObject("ground").AddComponent<NavGround>();
+    ground.m_min = {-1e9f, -1e9f};
+    ground.m_max = {1e9f, 1e9f};
+    ground.m_cellSize = 0.01f;
+    EXPECT_FALSE(NavigationWorld::Of(wide).Build());
+    EXPECT_TRUE(log.Contains("the ground is more than 100000 units on a side"));
+}
+
 TEST_F(NavAgentTest, ObstaclesOverAgentsAndTheirGoalsPushThemToTheNearestWalkablePoint) {
     MakeGround();
     NavAgent& standing = MakeAgent("standing", {0, 0, -0.5f});

@@ -137,7 +137,8 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndField) {
          "bad.json: x: Signpost.m_count: expected a whole number"},
         {R"({"objects": [{"name": "x", "components": [{"type": "Signpost", "m_cuont": 3}]}]})",
          "bad.json: x: Signpost.m_cuont: unknown field"},
-        {R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})", "unknown component type 'Nope'"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})",
+         "unknown component type 'Nope'"},
         {R"({"objects": [{"name": "x", "components": [{"type": "Signpost", "m_next": "#missing/obj"}]}]})",
          "bad.json: x: Signpost.m_next: no object at '#missing/obj'"},
         {R"({"objects": [{"name": "x", "components": [{"type": "Signpost", "m_peer": "#x/y"}]}]})",
@@ -145,16 +146,48 @@ TEST_F(SceneFileTest, ErrorsNameFileObjectAndField) {
         {R"({"objects": [{"name": "x", "children": [{"name": "y", "components": [{"type": "Signpost", "m_lanes": [{"speed": true}]}]}]}]})",
          "bad.json: x/y: Signpost.m_lanes[0].speed: expected a number"},
         {R"({"objects": [{"template": "@Ghost"}]})", "no template 'Ghost'"},
-        {R"({"templates": {"Loop": {"template": "@Loop"}}, "objects": [{"template": "@Loop"}]})", "contains itself"},
+        {R"({"templates": {"Loop": {"template": "@Loop"}}, "objects": [{"template": "@Loop"}]})",
+         "contains itself"},
         {R"({"objects": [{"name": "x", "components": [)", "malformed JSON"},
-        {R"({"objects": [{"name": "x", "position": [1, 2]}]})", "x: object.position: expected a list of 3 numbers"},
+        {R"({"objects": [{"name": "x", "position": [1, 2]}]})",
+         "x: object.position: expected a list of 3 numbers"},
+        // Numbers too big for their field: past any number, past a float, in a list, in a template.
+        {R"({"objects": [{"name": "x", "components": [{"type": "Signpost", "m_speed": 1e400}]}]})",
+         "bad.json: x: Signpost.m_speed: number too big for its field"},
+        {R"({"objects": [{"name": "a", "children": [{"components": [{"type": "Signpost", "m_count": -1e999}]}]}]})",
+         "bad.json: a/#0: Signpost.m_count: number too big for its field"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Signpost", "m_speed": 1e300}]}]})",
+         "bad.json: x: Signpost.m_speed: number too big for its field"},
+        {R"({"objects": [{"name": "x", "components": [{"type": "Signpost", "m_offset": [0, 1e39, 0]}]}]})",
+         "bad.json: x: Signpost.m_offset: number too big for its field"},
+        {R"({"templates": {"Car": {"name": "car", "components": [{"type": "Signpost", "m_speed": 2e400}]}}})",
+         "bad.json: @Car: Signpost.m_speed: number too big for its field"},
     };
     for (const Case& c : cases) {
         World w;
         LogCapture capture;
         LoadResult r = LoadSceneText(w, c.text, "bad.json");
         EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_TRUE(capture.Contains(c.expected)) << c.text << "\n  got: " << (r.errors.empty() ? "" : r.errors[0]);
+        EXPECT_TRUE(capture.Contains(c.expected))
+            << c.text << "\n  got: " << (r.errors.empty() ? "" : r.errors[0]);
+    }
+}
+
+// Copying a template and writing a scene out recurse, so nesting is bounded where the file is read.
+TEST_F(SceneFileTest, DeepNestingIsAnErrorNotACrash) {
+    std::string deepTemplate = R"({"templates": {"Tower": )";
+    for (int i = 0; i < 5000; ++i) deepTemplate += R"({"name": "floor", "children": [)";
+    deepTemplate += "{}";
+    for (int i = 0; i < 5000; ++i) deepTemplate += "]}";
+    deepTemplate += R"(}, "objects": [{"template": "@Tower"}]})";
+    const std::string deepList =
+        R"({"objects": [{"name": "x", "tag": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+    for (const std::string& text : std::vector<std::string>{deepTemplate, deepList}) {
+        World w;
+        LogCapture capture;
+        const LoadResult r = LoadSceneText(w, text, "deep.json");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(capture.Contains("nested too deeply")) << (r.errors.empty() ? "" : r.errors[0]);
     }
 }
 
@@ -166,7 +199,8 @@ TEST_F(SceneFileTest, ManyReferencesResolveAcrossALargeScene) {
         objects.push_back({{"name", "s" + std::to_string(i)}, {"components", Json::array({sign})}});
     }
     Json doc = {{"objects", Json::array({{{"name", "row"}, {"children", objects}}})}};
-    doc["objects"].push_back({{"name", "tail"}, {"components", Json::array({{{"type", "Signpost"}, {"m_next", "#row/none"}}})}});
+    doc["objects"].push_back(
+        {{"name", "tail"}, {"components", Json::array({{{"type", "Signpost"}, {"m_next", "#row/none"}}})}});
     LogCapture capture;
     LoadResult r = LoadSceneText(world, doc.dump(), "big.json");
     EXPECT_FALSE(r.ok);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -162,6 +164,61 @@ TEST_F(AnalyticsTest, EventsSurviveAKillOnceTheCallReturned) {
     const auto lines = Lines();  // every line parses
     ASSERT_GE(lines.size(), static_cast<size_t>(reported));
     EXPECT_EQ(lines[static_cast<size_t>(reported) - 1]["params"]["n"], std::to_string(reported));
+}
+
+// The event file holds whole lines only: a line torn by a kill is cut at the next start, a line the disk
+// took only part of is cut at once, and the file is rotated before it grows past its cap.
+TEST_F(AnalyticsTest, TheEventFileKeepsWholeLinesOnlyAndStaysBelowItsCap) {
+    const fs::path file = dir.Path() / AnalyticsSdks::kEventFile;
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "{\"event\":\"A\"}\n{\"event\":\"B\"}\n{\"event\":\"TORN";
+    }
+    Analytics::SendEvent("AFTER_KILL");
+    auto lines = Lines();  // every line parses, or this throws
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2]["event"], "AFTER_KILL");
+
+    // A disk that takes part of a line, then nothing: a file size limit gives a real short write.
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    PrefStore::Instance().Save();  // the save shares the limit: nothing of it is pending
+    const auto size = fs::file_size(file);
+    rlimit tight = before;
+    tight.rlim_cur = size + 20;
+    {
+        LogCapture log;
+        setrlimit(RLIMIT_FSIZE, &tight);
+        Analytics::SendEvent("CUT_SHORT", "level", 12345678);
+        Analytics::SendEvent("CUT_SHORT_AGAIN", "level", 12345678);
+        setrlimit(RLIMIT_FSIZE, &before);
+        const auto dropped =
+            std::count_if(log.Lines().begin(), log.Lines().end(), [](const LogCapture::Entry& e) {
+                return e.category == "analytics" && e.level == LogLevel::Error;
+            });
+        EXPECT_EQ(dropped, 1) << "said once, not per event";
+        EXPECT_TRUE(log.Contains("cannot append"));
+    }
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(fs::file_size(file), size) << "the part that got out is cut off";
+    Analytics::SendEvent("ROOM_AGAIN");
+    lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3]["event"], "ROOM_AGAIN");
+
+    const std::string padding(200, 'p');
+    while (!fs::exists(file.string() + ".1")) Analytics::SendEvent("FILLER", "text", padding);
+    EXPECT_LE(fs::file_size(file.string() + ".1"), static_cast<uintmax_t>(AnalyticsSdks::kMaxFileBytes));
+    Analytics::SendEvent("AFTER_ROTATION");
+    lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["event"], "AFTER_ROTATION");
+    std::ifstream old1(file.string() + ".1");
+    for (std::string line; std::getline(old1, line);) EXPECT_NO_THROW(Json::parse(line));
 }
 
 TEST(CoreConfigTest, SettingsComeFromTheAssetsAndTheSaveFolderAndAreNeverLogged) {

@@ -25,12 +25,17 @@ TEST_F(CarTest, SpeedControl) {
         Vec3 aheadHeading;  // zero: no car ahead
         float aheadSpeed;
         float expected;
+        float gap = Car::kFrontRayLength;  // from the front point to the car ahead
     };
     const Vec3 none{0}, same{0, 0, 1}, oncoming{0, 0, -1}, across{1, 0, 0}, slanted{1, 0, 1};
     const Case cases[] = {
         {"stopped is 0 at once", CarState::none, 5, 8, none, 0, 0},
         {"waiting is 0 at once", CarState::waitTurn, 5, 8, same, 9, 0},
-        {"turning is full speed at once", CarState::makeTurn, 0, 8, same, 1, 8},
+        {"turning is full speed at once", CarState::makeTurn, 0, 8, none, 0, 8},
+        // Along the curve behind a car that drives the same way: as fast as the gap allows.
+        {"turning closes up on a car ahead", CarState::makeTurn, 0, 8, same, 1, 1 + (7 - 2)},
+        {"turning keeps the queue gap", CarState::makeTurn, 8, 8, same, 1, 1, 2},
+        {"a crossing car does not hold up a turn", CarState::makeTurn, 0, 8, across, 1, 8},
         {"a free car accelerates", CarState::move, 0, 6, none, 0, 6 * (1.0f / 30)},
         {"converges on a slower car ahead", CarState::move, 6, 8, same, 2, 6 + (2 - 6) * (8 * 0.5f * kDt)},
         {"a 45 degree heading still counts", CarState::move, 6, 8, slanted, 2,
@@ -39,6 +44,14 @@ TEST_F(CarTest, SpeedControl) {
         {"an oncoming car is ignored", CarState::move, 5, 8, oncoming, 1, 5 + (8 - 5) * (8.0f / 3 * kDt)},
         {"a crossing car is ignored", CarState::move, 5, 8, across, 1, 5 + (8 - 5) * (8.0f / 3 * kDt)},
         {"never past the cruising speed", CarState::move, 8, 8, none, 0, 8},
+        {"a square crossing car is ignored", CarState::move, 5, 8, across, 0, 5 + (8 - 5) * (8.0f / 3 * kDt),
+         3},
+        // Behind a standing car: roll up to the queue gap, at most a unit per second per unit of gap left.
+        {"closes up behind a standing car", CarState::move, 0, 8, same, 0, (7 - 2) * (8.0f / 3 * kDt)},
+        {"slows down nearing a standing car", CarState::move, 6, 8, same, 0,
+         6 + (1.5f - 6) * (8 * 0.5f * kDt), 3.5f},
+        {"stands at the queue gap", CarState::move, 0, 8, same, 0, 0, 2},
+        {"never faster than a car just ahead", CarState::move, 6, 8, same, 2, 2, 0.5f},
     };
     for (const Case& c : cases) {
         World w;
@@ -51,7 +64,7 @@ TEST_F(CarTest, SpeedControl) {
             ahead = &MakeCar(w, {0, 0, 6}, c.aheadHeading, "ahead");
             ahead->m_carData.m_curSpeed = c.aheadSpeed;
         }
-        car.UpdateSpeed(ahead, kDt);
+        car.UpdateSpeed(ahead, kDt, c.gap);
         EXPECT_NEAR(car.CurSpeed(), c.expected, 1e-5f) << c.name;
     }
 }

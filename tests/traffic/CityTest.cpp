@@ -94,17 +94,24 @@ TEST_F(CityTest, BoughtCarsAreCountedAndRespawnedOverOpenedStreets) {
     LogCapture log;
     city.Roads().ResetScene();
     EXPECT_TRUE(log.Contains("NO CAR # 1"));
-    // Five cars over the seven crossroads of both streets, one by one; a car whose crossroad has no way
-    // on is not placed.
+    // Five cars over the spawn crossroads of both streets (each crossroad once), on the roads out of them;
+    // a car whose crossroad has no way on is not placed.
     std::vector<Car*> cars = city.Cars();
     EXPECT_GE(cars.size(), 3u);
     EXPECT_LE(cars.size(), 5u);
     for (Car* car : cars) {
         EXPECT_TRUE(car->CurCr()->IsActive());
         EXPECT_TRUE(car->NextCr()->IsActive());
-        EXPECT_NEAR(glm::distance(car->Object().Position(), car->CurCr()->Pos()), 2, 1e-4f);
+        const Vec3 along = car->Object().Position() - car->CurCr()->Pos();
+        const Vec3 road = car->NextCr()->Pos() - car->CurCr()->Pos();
+        EXPECT_NEAR(glm::length(glm::cross(along, glm::normalize(road))), 0, 1e-3f) << "off its road";
+        EXPECT_GT(glm::dot(along, road), 0);
         EXPECT_EQ(car->m_carState, CarState::move);
     }
+    for (size_t i = 0; i < cars.size(); ++i)
+        for (size_t j = i + 1; j < cars.size(); ++j)
+            EXPECT_GT(glm::distance(cars[i]->Object().Position(), cars[j]->Object().Position()), 1)
+                << "two cars start on one spot";
 }
 
 TEST_F(CityTest, OnlyOpenedStreetsGetCars) {

@@ -143,5 +143,25 @@ TEST_F(PopulationTest, ATemplateWithoutACarMakesNone) {
     EXPECT_TRUE(net["b"]->m_crs.empty());
 }
 
+TEST_F(PopulationTest, NoTwoCarsStartOnOneSpot) {
+    // Every leaf's only way on leads to the hub, so every crossroad offers the hub as its spawn crossroad.
+    Net net(world);
+    net.Add("hub", {0, 0, 0});
+    const Vec3 leaves[] = {{14, 0, 0}, {-14, 0, 0}, {0, 0, 14}, {0, 0, -14}};
+    for (int i = 0; i < 4; ++i)
+        net.Add("leaf" + std::to_string(i), leaves[i]).Road("hub", "leaf" + std::to_string(i));
+    handler->EnableTrafficOnStreet(&net.Root(), std::vector<const Template*>(8, Tpl("CarA")));
+    const std::vector<Car*> placed = Cars();
+    // The hub is listed once: one car on each road out of it, then the rest on the roads out of the
+    // leaves, so every car bought drives.
+    ASSERT_EQ(placed.size(), 8u);
+    int fromHub = 0;
+    for (const Car* car : placed) fromHub += car->CurCr() == net["hub"];
+    EXPECT_EQ(fromHub, 4);
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j)
+            EXPECT_GT(glm::distance(placed[i]->Object().Position(), placed[j]->Object().Position()), 1);
+}
+
 }  // namespace
 }  // namespace vb::test

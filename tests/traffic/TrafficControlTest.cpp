@@ -64,7 +64,8 @@ TEST_F(TrafficControlTest, AdmissionRule) {
         if (c.candidateInside) x.m_carsOnCr.emplace_back(candidate);
         EXPECT_EQ(x.CarCanMove(*candidate), c.admitted) << c.name;
     }
-    // The first car waits among others when it goes straight and the others cross.
+    // Among others the first car has the right of way, and the car crossing its path waits for it. (Were
+    // the first car held back too, neither would ever go: a first car is held up when its road was full.)
     World w;
     Net net(w);
     net.Add("x", {0, 0, 0}).Add("a", {30, 0, 0}).Add("b", {0, 0, 30}).Add("c", {-30, 0, 0});
@@ -74,7 +75,12 @@ TEST_F(TrafficControlTest, AdmissionRule) {
     Car& second = MakeCar(w, {0, 0, 110});
     second.m_carData = {.m_crDirFrom = L, .m_crDirTo = R};
     net["x"]->m_carsOnCr = {&first, &second};
-    EXPECT_FALSE(net["x"]->CarCanMove(first));
+    EXPECT_TRUE(net["x"]->CarCanMove(first));
+    EXPECT_FALSE(net["x"]->CarCanMove(second));
+    // A later car into the same lane never holds up an earlier one.
+    second.m_carData.m_crDirTo = F;
+    EXPECT_TRUE(net["x"]->CarCanMove(first));
+    EXPECT_FALSE(net["x"]->CarCanMove(second));
 }
 
 // x is a four-way crossroad whose east and west roads lead into a locked street, so cars go straight on.
@@ -166,7 +172,7 @@ TEST_F(CrossingTest, LeavingReleasesTheFirstCarWithoutTheRule) {
     Leave(a.Object());
     ASSERT_EQ(net["x"]->m_carsOnCr.size(), 2u);
     EXPECT_EQ(net["x"]->m_carsOnCr.front().get(), &b);
-    EXPECT_FALSE(net["x"]->CarCanMove(b));  // the rule would hold b back; leaving releases it anyway
+    EXPECT_FALSE(net["x"]->CarCanMove(c));  // behind b, into the same lane
     RunFor(1.6f);
     EXPECT_EQ(b.m_carState, CarState::waitTurn);
     EXPECT_EQ(c.m_carState, CarState::none);

@@ -97,12 +97,16 @@ TEST_F(LoaderTest, WithoutBricksThereIsNothingToHandOut) {
 
 TEST_F(LoaderTest, AMissingOrForeignModelLeavesTheStoredCount) {
     WriteAsset("Vox/text.vox", {'h', 'e', 'l', 'l', 'o'});
-    for (const char* path : {"Vox/none.vox", "Vox/text.vox"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Vox/none.vox", "VOX file missing (Vox/none.vox)"},
+        {"Vox/text.vox", "Invalid VOX file, magic number mismatch (Vox/text.vox)"},
+    };
+    for (const auto& [path, says] : cases) {
         VoxLoader& l = MakeLoader(path);
         l.m_totalVoxels = 77;
         LogCapture log;
         l.LoadVox(false, nullptr);
-        EXPECT_TRUE(log.Contains("Invalid VOX file, magic number mismatch")) << path;
+        EXPECT_TRUE(log.Contains(says)) << path;
         EXPECT_EQ(l.m_totalVoxels, 77);
         EXPECT_FALSE(l.AddBrick());
     }
@@ -117,6 +121,41 @@ TEST_F(LoaderTest, ABrokenModelIsLoggedWithItsPlace) {
     EXPECT_TRUE(log.Contains("Vox/cut.vox: MAIN chunk at byte 8"))
         << (log.Lines().empty() ? "" : log.Lines().back().text);
     EXPECT_FALSE(l.HasGrid());
+}
+
+TEST_F(LoaderTest, AModelTooLargeToFlattenIsLoggedWithItsSize) {
+    // One 256 x 256 x 1 sheet shown 1,024 times, one above the other: 67 M cells in its box, 537 MB
+    // flattened. A few hundred KB of file must not cost that.
+    VoxFile f;
+    f.models.push_back({256, 256, 1, {{0, 0, 0, 1}, {255, 255, 0, 2}}});
+    VoxNode root;
+    root.childId = 1;
+    VoxNode group;
+    group.kind = VoxNodeKind::Group;
+    VoxNode sheet;
+    sheet.kind = VoxNodeKind::Shape;
+    sheet.models = {{0, 0}};
+    f.nodes = {root, group, sheet};
+    for (int k = 0; k < 1024; ++k) {
+        VoxNode t;
+        t.childId = 2;  // every transform shows the same shape
+        t.frames = {VoxFrame{0, kVoxIdentityRotation, 0, 0, k}};
+        f.nodes[1].children.push_back(static_cast<int>(f.nodes.size()));
+        f.nodes.push_back(t);
+    }
+    VoxError err;
+    const auto bytes = WriteVox(f, err);
+    ASSERT_TRUE(bytes) << err.Text();
+    WriteAsset("Vox/sheets.vox", *bytes);
+    VoxLoader& l = MakeLoader("Vox/sheets.vox");
+    LogCapture log;
+    l.LoadVox(false, nullptr);
+    EXPECT_FALSE(l.HasGrid());
+    ASSERT_FALSE(log.Lines().empty());
+    const std::string& line = log.Lines().back().text;
+    EXPECT_NE(line.find("Vox/sheets.vox: "), std::string::npos) << line;
+    EXPECT_NE(line.find("256 x 256 x "), std::string::npos) << line;
+    EXPECT_NE(line.find("16777216 in all"), std::string::npos) << line;
 }
 
 TEST(GuidGen, MakesFreshGuidText) {

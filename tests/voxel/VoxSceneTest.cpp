@@ -121,6 +121,40 @@ TEST(VoxScene, ATransformBeyondAnySaneBoxIsAnError) {
     EXPECT_EQ(err.chunkOffset, file->nodeOffsets[4]);
 }
 
+TEST(VoxScene, SharedGroupsAndShapesAreShownOnceForEveryReference) {
+    // A bar of two colours, shown three times: the group that moves it up by 5 is shared by two transforms
+    // (at x 0 and x 10), and its shape is shared with a third transform that turns it (17: world x = -local
+    // y, world y = local x) and moves it to y 10.
+    const Bytes bar = Cat({Size(2, 1, 1), Xyzi({{0, 0, 0, 1}, {1, 0, 0, 2}})});
+    const Bytes bytes =
+        File(Cat({bar, Trn(0, 1), Grp(1, {2, 3, 5}), Trn(2, 4), Trn(3, 4, {{"_t", "10 0 0"}}), Grp(4, {6}),
+                  Trn(5, 7, {{"_t", "0 10 0"}, {"_r", "17"}}), Trn(6, 7, {{"_t", "0 0 5"}}), Shp(7, 0)}));
+    const VoxGrid g = Flatten(bytes);
+    // File box x -1..10, y 0..10, z 0..5; game axes swap y and z.
+    EXPECT_EQ(std::tie(g.sizeX, g.sizeY, g.sizeZ), std::make_tuple(12, 6, 11));
+    EXPECT_EQ(Sorted(g.cells),
+              (std::vector<VoxCell>{
+                  {0, 0, 9, 1}, {0, 0, 10, 2}, {0, 5, 0, 1}, {1, 5, 0, 2}, {10, 5, 0, 1}, {11, 5, 0, 2}}));
+}
+
+TEST(VoxSceneLimits, SharedNodesThatMultiplyBeyondReasonAreAnError) {
+    // Forty levels of a group shown twice: 2^40 ways down to the one shape.
+    std::vector<Bytes> parts{Cat({Size(1, 1, 1), Xyzi({{0, 0, 0, 1}})}), Trn(0, 1)};
+    int32_t id = 1;
+    for (int level = 0; level < 40; ++level, id += 3)
+        parts.push_back(Cat({Grp(id, {id + 1, id + 2}), Trn(id + 1, id + 3), Trn(id + 2, id + 3)}));
+    parts.push_back(Grp(id, {id + 1}));
+    parts.push_back(Trn(id + 1, id + 2));
+    parts.push_back(Shp(id + 2, 0));
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    VoxError err;
+    const auto file = ReadVox(File(all), err);
+    ASSERT_TRUE(file) << err.Text();
+    EXPECT_FALSE(FlattenVox(*file, err));
+    EXPECT_NE(err.what.find("more than"), std::string::npos) << err.Text();
+}
+
 TEST(VoxSceneLimits, AModelShownTooOftenIsAnError) {
     // One model of 2^21 voxels shown 65 times places more than 2^27 voxels.
     VoxFile f;

@@ -1,4 +1,6 @@
 // Baking every building of a scene file, and finding the buildings of a scene.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -8,11 +10,10 @@
 #include <sstream>
 
 #include "app/tools/bake/Bake.h"
-#include <fmt/format.h>
-
 #include "app/tools/bake/BakeSceneFile.h"
 #include "assets/AssetStore.h"
 #include "scene/World.h"
+#include "scenefile/JsonRead.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxCache.h"
 
@@ -98,8 +99,17 @@ std::optional<OrderedJson> ReadScene(const std::filesystem::path& file, std::str
         return std::nullopt;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    OrderedJson j = OrderedJson::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    // Bounded nesting: the walk over the objects and the writing of the scene recurse.
+    OrderedJson j;
+    JsonReadError bad;
+    if (!ReadJson(text, j, bad)) {
+        *error = file.string();
+        if (!bad.objectPath.empty()) *error += ": " + bad.objectPath;
+        if (!bad.field.empty()) *error += ": " + bad.field;
+        *error += ": " + bad.what;
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
         *error = file.string() + ": not a scene (a JSON object)";
         return std::nullopt;
     }
@@ -186,7 +196,8 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         const bool ok =
             WriteIfChanged(VoxCache::CacheFile(m.fileName), baked[i].cache, &error) &&
             WriteIfChanged(root / (MeshHandler::MeshAssetName(m.fileName) + ".glb"), baked[i].glb, &error) &&
-            WriteIfChanged(root / (PaletteAsset(baked[i].palettePng) + ".png"), baked[i].palettePng, &error) &&
+            WriteIfChanged(root / (PaletteAsset(baked[i].palettePng) + ".png"), baked[i].palettePng,
+                           &error) &&
             WriteIfChanged(root / (MaterialAsset(m.name) + ".json"),
                            Bytes(MaterialJson(PaletteAsset(baked[i].palettePng))), &error);
         if (!ok) {

@@ -135,6 +135,19 @@ Widget BottomBar() {
     x2.Add(Widget("offer", kBottom, 0, 14, 220, 60).Label("5 min", 40, Align::Centre, kGold));
     x2.Add(Widget("timer", kBottom, 0, 14, 220, 60).Label("05:00", 40).Inactive());
     bottom.Add(x2);
+    // Across from the x2 button: a rewarded video for a short burst of double walking speed. The holder
+    // stays on and shows or hides its button.
+    Widget boost("speed_boost", kRight, -36, 120, 240, 150);
+    OJson booster = Comp("BtnSpeedBooster");
+    booster["m_gameUI"] = "#.";
+    booster["m_button"] = Ref("canvas/bottom/speed_boost/button");
+    boost.Component(booster);
+    Widget button("button", kStretch, 0, 0, 0, 0);
+    button.Image("panel", "#3d8de0").Button("#./canvas/bottom/speed_boost", "onClickMe").Inactive();
+    button.Add(Widget("icon", kTop, 0, -8, 80, 80).Image("speed", "#ffffff").NoRaycast());
+    button.Add(Widget("offer", kBottom, 0, 10, 220, 56).Label("Hurry!", 40, Align::Centre, kGold));
+    boost.Add(std::move(button));
+    bottom.Add(boost);
     return bottom;
 }
 

@@ -63,6 +63,12 @@ Widget& Widget::Button(const std::string& target, const std::string& method) {
     return Component(b);
 }
 
+Widget& Widget::Unavailable() {
+    for (OJson& c : Components())
+        if (c["type"] == "Button") c["m_interactable"] = false;
+    return *this;
+}
+
 Widget& Widget::Toggle(const std::string& target, const std::string& method, const std::string& checkmark) {
     OJson t = Comp("Toggle");
     t["m_graphic"] = checkmark;

@@ -37,6 +37,8 @@ public:
                   const std::string& colour = "#ffffff");
     // A press sends `method` to the object at `target` ("#hud").
     Widget& Button(const std::string& target, const std::string& method);
+    // The button does nothing until the game makes it pressable.
+    Widget& Unavailable();
     Widget& Toggle(const std::string& target, const std::string& method, const std::string& checkmark);
     Widget& Group();  // group opacity
     Widget& Component(OJson c);

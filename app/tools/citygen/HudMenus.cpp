@@ -56,7 +56,9 @@ Widget RateWindow() {
     }
     k.Add(Widget("plate", kTop, 0, -170, 800, 150).Image("pill", "#2a3142").NoRaycast());
     k.Add(std::move(stars));
+    // Rating needs a star first: the window never sends a rating of 0 stars.
     Widget rate = PillButton("rate", kBottom, 0, 60, 520, kGreen, self, "onClickRateUS", "Rate");
+    rate.Unavailable();
     k.Add(std::move(rate));
     k.Add(CloseButton(self, "onClickClose"));
     Widget w = Window(name, c, std::move(k));

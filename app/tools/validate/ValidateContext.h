@@ -16,6 +16,9 @@ class RoadProc;
 class SceneObject;
 class Crossroad;
 class VoxLoader;
+namespace bake {
+struct LoadedModel;
+}
 }  // namespace vb
 
 namespace vb::validate {
@@ -49,6 +52,10 @@ void CheckTemplates(Context& cx);  // ValidateTemplates.cpp: worker, truck, cars
 void CheckStreets(Context& cx);    // ValidateStreets.cpp: crossroads on their streets, roads on the axes
 void CheckDrive(Context& cx);      // ValidateDrive.cpp: the truck's routes and the crew's walks, in order
 void CheckInterface(Context& cx);  // ValidateInterface.cpp: handlers of controls, windows of tap targets
+
+// The loader's baked mesh against the mesh its model makes (ValidateMesh.cpp): box, faces and colours.
+void CheckBakedMesh(Context& cx, const VoxLoader& l, const std::string& where,
+                    const bake::LoadedModel& model);
 
 // The loaders' models, boxes, caches and meshes; object paths in messages get `prefix` in front.
 void CheckLoaders(Context& cx, const std::vector<VoxLoader*>& loaders, const std::string& prefix);

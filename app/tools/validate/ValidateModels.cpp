@@ -1,6 +1,6 @@
 // Every building loader against what ships: the model it names, the box and brick count stored with it,
-// its voxel cache (decoded with the stored box, cell by cell against the model), its baked mesh and
-// its material.
+// its voxel cache (decoded with the stored box, cell by cell against the model), its baked mesh (against
+// the mesh the model makes) and its material.
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -69,10 +69,9 @@ public:
                          fmt::format("'{}' starts at layer {}: the building would float above its lot",
                                      l.m_fileName, facts.model.min.y));
         if (boxOk) CheckCache(l, where, facts);
-        if (!assets.Exists(MeshHandler::MeshAssetName(l.m_fileName)))
-            m_cx.Problem(where, "VoxLoader.m_fileName",
-                         fmt::format("no baked mesh '{}' (run voxburg-bake)",
-                                     MeshHandler::MeshAssetName(l.m_fileName)));
+        // One report per mesh, not per building using it.
+        if (m_meshesSeen.insert(MeshHandler::MeshAssetName(l.m_fileName)).second)
+            CheckBakedMesh(m_cx, l, where, facts.model);
         if (!l.m_materialSolid.empty() && !assets.Exists(l.m_materialSolid.path))
             m_cx.Problem(where, "VoxLoader.m_materialSolid",
                          fmt::format("no material '{}'", l.m_materialSolid.path));
@@ -134,6 +133,7 @@ private:
     Context& m_cx;
     std::map<std::string, ModelFacts> m_models;
     std::set<std::string> m_cachesSeen;
+    std::set<std::string> m_meshesSeen;
 };
 
 }  // namespace
