@@ -87,7 +87,8 @@ async function look(page, name) {
   }, png.toString("base64"));
 }
 
-// One finger drags across the city, then two pinch, through the browser's touch events.
+// One finger drags across the city, then two pinch, then a dozen land at once, through the browser's
+// touch events.
 async function dragAndPinch(page) {
   const cdp = await page.context().newCDPSession(page);
   const r = await page.locator("#canvas").boundingBox();
@@ -98,6 +99,11 @@ async function dragAndPinch(page) {
   await send("touchEnd", []);
   await send("touchStart", [at(0.45, 0.5, 1), at(0.55, 0.5, 2)]);
   for (let i = 1; i <= 10; i++) await send("touchMove", [at(0.45 - i * 0.02, 0.5, 1), at(0.55 + i * 0.02, 0.5, 2)]);
+  await send("touchEnd", []);
+  // A dozen fingers at once, some of them off the canvas.
+  const many = Array.from({ length: 12 }, (_, i) => at((i % 4) / 3 - 0.1, Math.floor(i / 4) / 2 + 0.05, 10 + i));
+  await send("touchStart", many);
+  await send("touchMove", many.map((p) => ({ ...p, x: p.x + 5 })));
   await send("touchEnd", []);
   await cdp.detach();
 }
