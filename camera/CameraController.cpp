@@ -5,6 +5,7 @@
 
 #include "camera/CameraContext.h"
 #include "fx/FxMove.h"
+#include "game/Accessibility.h"
 #include "game/Stats.h"
 #include "input/Input.h"
 #include "log/Log.h"
@@ -132,7 +133,12 @@ void CameraController::MoveZoom(float offset, bool saveZoom, bool isMoveBack, bo
     SceneObject* cam = m_camera.get();
     if (!cam) return;
     EffectProc::GetProc(*cam).Add<FxMoveTo>(CameraPlace(offset), true,
-                                            isMoveBack ? m_moveToTime : m_zoomDuration, true);
+                                            isMoveBack ? FlightTime() : m_zoomDuration, true);
+}
+
+float CameraController::FlightTime() const {
+    // A player who asked for less motion gets a cut instead of a flight.
+    return Accessibility::ReduceMotion() ? 0.0f : m_moveToTime;
 }
 
 void CameraController::SetMoveBackTimer() {
@@ -148,7 +154,7 @@ void CameraController::SetStartPos(SceneObject* target) {
 void CameraController::MoveTo(SceneObject* target) {
     if (!target) return;
     if (EffectProc* fx = m_effect.get())
-        fx->Add<FxMoveTo>(target->Position() + Offset3(), false, m_moveToTime, true);
+        fx->Add<FxMoveTo>(target->Position() + Offset3(), false, FlightTime(), true);
     SetMoveBackTimer();
 }
 

@@ -97,6 +97,8 @@ public:
     void LateUpdate() override;
 
 private:
+    // How long a flight to a target (and its zoom) takes: m_moveToTime, or 0 with reduce motion.
+    float FlightTime() const;
     void ZoomInOut(float offset);
     void SetMoveBackTimer();
     Vec3 Offset3() const { return {m_camOffset.x, 0, m_camOffset.y}; }

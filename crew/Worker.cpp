@@ -10,6 +10,7 @@
 #include "render/Animator.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
+#include "ui/DeliveryPopups.h"
 #include "voxel/IVoxObject.h"
 
 namespace vb {
@@ -111,6 +112,7 @@ void Worker::Deliver(const Contact& contact) {
     const int laid = building->AddBrick(bricks);
     const bool completed = laid > 0 && building->IsCompleted();
     Bank::AddCoin(laid);
+    DeliveryPopups::Show(Object().Position(), laid);
     if (GameProc* flow = GameProc::Instance()) {
         if (completed)
             flow->onBuildingComplete(building);

@@ -5,10 +5,13 @@
 #include "crew/WorkersHeap.h"
 #include "fx/EffectProc.h"
 #include "fx/FxScale.h"
+#include "game/Accessibility.h"
 #include "game/GameKeys.h"
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
+#include "render/Camera.h"
+#include "render/Screen.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "services/Analytics.h"
@@ -27,6 +30,15 @@ namespace vb {
 namespace {
 
 constexpr const char* kUpdateStateMessage = "UpdateState";
+
+// Whether the object's position shows on the screen of the main camera; true without a camera to ask.
+bool OnScreen(const SceneObject* object) {
+    const Camera* camera = Camera::Main();
+    if (!camera || !object) return true;
+    const Vec3 p = camera->WorldToScreenPoint(object->Position());
+    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(Screen::Width()) &&
+           p.y <= static_cast<float>(Screen::Height());
+}
 
 }  // namespace
 
@@ -202,6 +214,9 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
     wndGameWin::OweBonus();
     store.Save();
     BuildCompleteFX(&vox->Object());
+    // The player sees the finished building before its window opens, wherever the view was; an open
+    // window keeps the camera where it is, and the window manager brings it back when that one closes.
+    if (CameraController* cam = m_cameraController.get()) cam->MoveBack(false);
     UpdateState();
     WorkersWaitState();
     Invoke("ShowComplete", kShowCompleteDelay, [this] { ShowComplete(); });
@@ -211,7 +226,7 @@ void GameProc::onBuildingComplete(IVoxObject* vox) {
 }
 
 void GameProc::BuildCompleteFX(SceneObject* go) {
-    if (!go) return;
+    if (!go || Accessibility::ReduceMotion()) return;  // the player asked for no bounces
     EffectProc& proc = EffectProc::GetProc(*go);
     const Vec3 stretched{1, 1.2f, 1};
     proc.Add<FxScale>(kVec3One, stretched, 0.2f, false);
@@ -254,7 +269,8 @@ void GameProc::InvokeUpdate() {
     if (m_unfocused) Stats::Instance().LoseFocus();
     GameUI* hud = m_gameUI.get();
     CameraController* cam = m_cameraController.get();
-    if (hud && cam) hud->ShowCurrentObjBtn(!cam->IsInRange(CurrObj()));
+    // Near the middle of the view is not enough: zoomed in, the site can be off the screen within range.
+    if (hud && cam) hud->ShowCurrentObjBtn(!cam->IsInRange(CurrObj()) || !OnScreen(CurrObj()));
 }
 
 std::vector<BuildClick*> GameProc::GetBuildsWithUpgrades() const {

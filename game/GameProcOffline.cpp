@@ -12,6 +12,7 @@
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
+#include "ui/WelcomeBack.h"
 #include "voxel/IVoxObject.h"
 
 namespace vb {
@@ -51,6 +52,7 @@ void GameProc::AddOfflineBrick(bool isLoseFocus) {
         onBuildingComplete(vox);
     else
         onBuilding(vox);
+    WelcomeBack::Show(away, laid, laid);  // one coin per brick
 }
 
 }  // namespace vb

@@ -4,6 +4,7 @@
 #include <limits>
 #include <system_error>
 
+#include "assets/AssetStore.h"
 #include "log/Log.h"
 #include "prefs/PrefStore.h"
 
@@ -44,24 +45,37 @@ void RemoteSettings::FetchFrom(const fs::path& file) {
     Apply(text, file.string());
 }
 
-void RemoteSettings::Apply(std::string_view text, const std::string& source) {
+RemoteSettings::RemoteSettings() {
+    // The values the game ships with stand under whatever a download brings.
+    AssetStore& assets = World::Current().Service<AssetStore>();
+    if (assets.Exists(kShippedAsset))
+        Parse(assets.ReadText(kShippedAsset), "assets/" + std::string(kShippedAsset), m_shipped);
+}
+
+bool RemoteSettings::Parse(std::string_view text, const std::string& source, Values& values) {
     if (text.size() > kMaxFileBytes) {
         LogError("remote", "{}: too big for a settings file", source);
-        return Complete(false, false, kResponseMalformed);
+        return false;
     }
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
         LogError("remote", "{}: {}", source,
                  doc.is_discarded() ? "not valid JSON" : "expected a JSON object");
-        return Complete(false, false, kResponseMalformed);
+        return false;
     }
-    std::map<std::string, nlohmann::json, std::less<>> values;
+    values.clear();
     for (const auto& [key, value] : doc.items()) {
         if (value.is_primitive() && !value.is_null())
             values.emplace(key, value);
         else
             LogWarning("remote", "{}: '{}' is not a number, boolean or text; ignored", source, key);
     }
+    return true;
+}
+
+void RemoteSettings::Apply(std::string_view text, const std::string& source) {
+    Values values;
+    if (!Parse(text, source, values)) return Complete(false, false, kResponseMalformed);
     const bool changed = values != m_values;
     m_values = std::move(values);
     m_warned.clear();
@@ -76,8 +90,9 @@ void RemoteSettings::Complete(bool updated, bool changed, int response) {
 const nlohmann::json* RemoteSettings::Find(std::string_view key,
                                            bool (nlohmann::json::*isKind)() const noexcept,
                                            std::string_view kind) const {
-    auto it = m_values.find(key);
-    if (it == m_values.end()) return nullptr;
+    const Values& from = m_values.contains(key) ? m_values : m_shipped;
+    const auto it = from.find(key);
+    if (it == from.end()) return nullptr;
     if ((it->second.*isKind)()) return &it->second;
     if (!m_warned.contains(key)) {
         m_warned.emplace(std::string(key), true);

@@ -1,9 +1,11 @@
 #pragma once
 // One car on sale in the car shop window: which of the shop's car templates it sells, its price in
-// diamonds, and the frame that lights up while the free-car spin passes over it.
+// diamonds, the frame that lights up while the free-car spin passes over it, and the car's picture, which
+// the window fills from the shop it opened for.
 #include "scene/Component.h"
 #include "scene/Ref.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Text.h"
 
 namespace vb {
@@ -20,6 +22,7 @@ public:
     Ref<Text> m_txtPrice;
     Ref<Button> m_button;
     Ref<SceneObject> m_btnHighlight;
+    Ref<Image> m_picture;        // optional
     Ref<WndCarBuy> m_wndCarBuy;  // set by SetData
 
     template <typename V>
@@ -29,6 +32,7 @@ public:
         v.Field("m_txtPrice", m_txtPrice);
         v.Field("m_button", m_button);
         v.Field("m_btnHighlight", m_btnHighlight);
+        v.Field("m_picture", m_picture);
     }
 
     Button* GetButton() const { return m_button.get(); }

@@ -17,6 +17,7 @@
 #include "ui/BtnBricksX2.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/NumberLabel.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
 #include "ui/UpgradeButton.h"
@@ -35,6 +36,8 @@ void SetVisible(Component* widget, bool visible) {
 
 // The number a counter shows now; a label that is not a number counts from 0.
 int ShownNumber(const Text& label) {
+    if (const auto* number = label.Object().GetComponent<NumberLabel>())
+        return static_cast<int>(number->Value());
     const std::string& text = label.GetText();
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -5,6 +5,7 @@
 #include "game/GameProc.h"
 #include "game/Ledger.h"
 #include "scenefile/ComponentRegistry.h"
+#include "ui/AccessibilitySettings.h"
 #include "ui/AdScreen.h"
 #include "ui/BannerCover.h"
 #include "ui/BoosterPanel.h"
@@ -13,10 +14,14 @@
 #include "ui/BtnSpeedBooster.h"
 #include "ui/BuildClick.h"
 #include "ui/BuildEvent.h"
+#include "ui/BuildingName.h"
 #include "ui/Button.h"
+#include "ui/CityMeters.h"
 #include "ui/CoinSpawner.h"
 #include "ui/CoinsFlyUI.h"
+#include "ui/DeliveryPopups.h"
 #include "ui/GameUI.h"
+#include "ui/Hints.h"
 #include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
@@ -76,6 +81,17 @@ void RegisterHudComponents() {
     registry.Register<GameUI>();
     registry.Register<UIProc>();
     registry.Register<BuildClick>();
+    registry.Register<BuildingName>();
+    registry.Register<BuildingTitle>();
+    registry.Register<Hints>();
+    registry.Register<AccessibilitySettings>();
+    registry.Message<AccessibilitySettings, &AccessibilitySettings::onClickTextSize>("onClickTextSize");
+    registry.Message<AccessibilitySettings, &AccessibilitySettings::onClickReduceMotion>(
+        "onClickReduceMotion");
+    registry.Register<DeliveryPopups>();
+    registry.Register<CityProgress>();
+    registry.Register<EventCountdown>();
+    registry.Message<Hints, &Hints::Dismiss>("Dismiss");
     registry.Register<wndGameWin>();
     registry.Register<Window>();
     registry.Register<BannerCover>();

@@ -55,6 +55,8 @@ void UpgradeButton::ChangeBtnState(int coinsAmount, int /*diamondAmount*/) {
     if (Text* cost = m_costText.get()) cost->Object().SetActive(!m_canBuyForAds);
     if (Button* btn = m_btn.get()) btn->SetInteractable(pressable);
     if (CanvasGroup* group = m_canvasGroup.get()) group->SetAlpha(pressable ? 1.0f : kDisabledAlpha);
+    // Grey alone is lost on players who see colours poorly: a lock says it too.
+    if (SceneObject* lock = m_lockIcon.get()) lock->SetActive(!pressable);
 
     if (pressable && !m_isActive) ActiveFX();
     m_isActive = pressable;

@@ -29,6 +29,7 @@ public:
     Ref<Text> m_lvlText;
     Ref<Text> m_costText;
     Ref<SceneObject> m_freeText;
+    Ref<SceneObject> m_lockIcon;     // optional: shown beside the grey while the button cannot be bought
     Ref<CanvasGroup> m_canvasGroup;  // found on the button's own object
     Ref<Button> m_btn;               // found on the button's own object
     int m_cost = 0;
@@ -43,6 +44,7 @@ public:
         v.Field("m_lvlText", m_lvlText);
         v.Field("m_costText", m_costText);
         v.Field("m_freeText", m_freeText);
+        v.Field("m_lockIcon", m_lockIcon);
         v.Field("m_rewActiveTime", m_rewActiveTime);
     }
 

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "assets/AssetStore.h"
 #include "game/Bank.h"
 #include "game/Game.h"
 #include "game/Ledger.h"
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "render/Animator.h"
+#include "render/RenderAssets.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
 #include "services/ADs.h"
@@ -21,6 +23,25 @@
 #include "voxel/UpgradableBuilding.h"
 
 namespace vb {
+
+void WndCarBuy::ShowPictures() {
+    // Each dealer sells cars of its own: every card shows the car this shop would deliver for it.
+    const CarShop* shop = ActiveShop();
+    for (const Ref<BtnCarShop>& ref : m_btnCarShop) {
+        const BtnCarShop* btn = ref.get();
+        Image* picture = btn ? btn->m_picture.get() : nullptr;
+        if (!picture) continue;
+        const TemplateRef* car =
+            shop && btn->m_index >= 0 && btn->m_index < static_cast<int>(shop->m_cars.size())
+                ? &shop->m_cars[static_cast<size_t>(btn->m_index)]
+                : nullptr;
+        const std::string path =
+            car && !car->name.empty() ? std::string(kCarPictures) + car->name + ".png" : "";
+        picture->Object().SetActive(!path.empty() && GetWorld().Service<AssetStore>().Exists(path));
+        if (picture->Object().ActiveSelf()) picture->SetSprite(RenderAssets::Get().LoadSprite(path));
+    }
+}
+
 void WndCarBuy::onShowWnd() {
     if (Game* game = Game::Instance()) game->SetCamBlockMoving(true);
     m_isBussy = false;
@@ -28,6 +49,7 @@ void WndCarBuy::onShowWnd() {
     if (SceneObject* root = m_buttonsRoot.get())
         for (const auto& child : root->Children())
             if (auto* btn = child->GetComponent<BtnCarShop>()) m_btnCarShop.push_back(btn);
+    ShowPictures();
     if (Animator* anim = m_animatorFreeCar.get()) anim->Rebind();
     if (Button* free = m_btnFreeCar.get()) free->Object().SetLocalScale(Vec3(1));
     CheckButtons();

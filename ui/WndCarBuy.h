@@ -20,6 +20,8 @@ struct Owed;
 class WndCarBuy : public InGameWindow {
 public:
     static constexpr const char* kTypeName = "WndCarBuy";
+    static constexpr const char* kCarPictures =
+        "sprites/cars/";  // a car's picture is named after its template
     static constexpr const char* kFreeCarTimer = "rewarded_car";
     static constexpr const char* kPlacement = "car_shop";
     // The ledger's name for a won car that has not been spawned yet.
@@ -83,6 +85,7 @@ public:
 
     // The shop that spawns this dealer's cars: the tapped dealer's own, else m_carShop.
     CarShop* ActiveShop() const;
+    void ShowPictures();
     bool IsFreeCarReady() const;
     // The ledger's delivery: car template `owed.arg` from the shop at `owed.to`.
     static bool DeliverCar(const Owed& owed);

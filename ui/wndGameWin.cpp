@@ -15,6 +15,7 @@
 #include "services/Analytics.h"
 #include "services/CoreConfig.h"
 #include "services/FunnelAnalytics.h"
+#include "ui/BuildingName.h"
 #include "ui/CoinsFlyUI.h"
 #include "ui/Text.h"
 #include "ui/UIProc.h"
@@ -94,6 +95,7 @@ void wndGameWin::OweBonus() {
 
 void wndGameWin::onShowWnd() {
     SetText(m_txtComplete, kTitleHead + std::to_string(m_level) + "\n" + kTitleTail);
+    SetText(m_txtName, BuildingName::OfLevel(m_level));
     m_bonus = kBonus;
     // The bonus the completion owes. None is open when it was paid already (the app was left between the
     // completion and this opening): collecting then pays nothing more.

@@ -45,6 +45,7 @@ public:
     Ref<SceneObject> m_btnGet;
     Ref<SceneObject> m_btnGetX2;
     Ref<Text> m_txtComplete;
+    Ref<Text> m_txtName;  // the finished building's name, under the title
     Ref<Text> m_txtCoins;
     Ref<Text> m_txtX2;
     Ref<Animator> m_animatorX2;
@@ -60,6 +61,7 @@ public:
         v.Field("m_btnGet", m_btnGet);
         v.Field("m_btnGetX2", m_btnGetX2);
         v.Field("m_txtComplete", m_txtComplete);
+        v.Field("m_txtName", m_txtName);
         v.Field("m_txtCoins", m_txtCoins);
         v.Field("m_txtX2", m_txtX2);
         v.Field("m_animatorX2", m_animatorX2);

@@ -100,7 +100,8 @@ bool SdlInput::Handle(const SDL_Event& e) {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) return true;
             float notches = e.wheel.preciseY;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            m_input.InjectWheel(notches * kWheelPerNotch);
+            // The game's wheel value moves the camera away; a turn up brings it closer, as in map apps.
+            m_input.InjectWheel(-notches * kWheelPerNotch);
             return true;
         }
         default:

@@ -4,8 +4,8 @@
 // Fingers on a touch screen are touches (their made-up mouse events are switched off by the window).
 // The mouse is one finger (finger 0) while its left button is down. The right button, or Ctrl with the
 // left one, plays a two-finger pinch around the press point: moving right or up spreads the fingers,
-// left or down brings them together. The wheel is reported in the scroll axis's usual unit (0.1 per
-// notch, positive away from the player).
+// left or down brings them together. The wheel is reported at 0.1 per notch, positive when turned
+// towards the player: the camera moves away on a positive wheel, so a turn up zooms in, as in map apps.
 //
 // Positions are drawable pixels, origin bottom-left: the window's points are scaled by the high-DPI
 // factor and flipped. A finger whose end was lost begins again cleanly (the input model cancels the old

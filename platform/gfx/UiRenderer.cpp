@@ -1,5 +1,7 @@
 #include "gfx/UiRenderer.h"
 
+#include <algorithm>
+
 #include "gfx/Font.h"
 #include "gfx/GpuVertex.h"
 #include "gfx/RenderStats.h"
@@ -10,12 +12,14 @@
 #include "ui/Image.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
+#include "ui/TextScale.h"
 
 namespace vb {
 
 namespace {
 
-constexpr float kMinRectSide = 1e-4f;  // local units: a label this thin has no room for text
+constexpr float kMinRectSide = 1e-4f;   // local units: a label this thin has no room for text
+constexpr float kOutlineWidth = 0.05f;  // of the font size: a rim that reads without thickening the text
 
 // The affine map from the unit square of a widget's rectangle to the screen (corners as the draw list
 // gives them: bottom-left, top-left, top-right, bottom-right).
@@ -24,6 +28,20 @@ struct SquareToScreen {
     explicit SquareToScreen(const Vec2 c[4]) : origin(c[0]), xAxis(c[3] - c[0]), yAxis(c[1] - c[0]) {}
     Vec2 operator()(Vec2 s) const { return origin + xAxis * s.x + yAxis * s.y; }
 };
+
+// The font size of a label at the player's text scale. A larger text must not push a word out of its
+// label: it grows only as far as the longest word still fits the label's width (never below as authored).
+float FittedSize(const Font& font, std::string_view text, float authored, float scale, float width) {
+    const float scaled = authored * scale;
+    if (scale <= 1.0f) return scaled;
+    float widest = 0;  // per em
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        widest = std::max(widest, font.LineWidth(text.substr(at, end - at), 1.0f));
+        at = end + 1;
+    }
+    return widest > 0 ? std::clamp(width / widest, authored, scaled) : scaled;
+}
 
 }  // namespace
 
@@ -54,6 +72,7 @@ void UiRenderer::Build(const std::vector<UiDrawItem>& items, FontLibrary& fonts,
     m_indices.clear();
     m_runs.clear();
     const Font& plain = fonts.Get("", assets);
+    const float textScale = TextScale::Current();
     std::vector<GlyphQuad> glyphs;
     for (const UiDrawItem& item : items) {
         const uint32_t color = PackColor(item.color);
@@ -100,14 +119,28 @@ void UiRenderer::Build(const std::vector<UiDrawItem>& items, FontLibrary& fonts,
             if (size.x < kMinRectSide || size.y < kMinRectSide) continue;
             const Font& font = fonts.Get(text->FontPath(), assets);
             glyphs.clear();
-            font.Layout(text->GetText(), static_cast<float>(text->FontSize()), rect, text->Alignment(),
-                        glyphs);
-            for (const GlyphQuad& g : glyphs) {
-                const Vec2 a = (g.min - rect.min) / size, b = (g.max - rect.min) / size;
-                const Vec2 p[4] = {toScreen(a), toScreen({a.x, b.y}), toScreen(b), toScreen({b.x, a.y})};
-                const Vec2 uv[4] = {g.uvMin, {g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}};
-                Quad(font.Atlas(), p, uv, color);
+            const float fontSize =
+                FittedSize(font, text->GetText(), static_cast<float>(text->FontSize()), textScale, size.x);
+            font.Layout(text->GetText(), fontSize, rect, text->Alignment(), glyphs);
+            const auto glyphsAt = [&](Vec2 shift, uint32_t c) {
+                for (const GlyphQuad& g : glyphs) {
+                    const Vec2 a = (g.min + shift - rect.min) / size, b = (g.max + shift - rect.min) / size;
+                    const Vec2 p[4] = {toScreen(a), toScreen({a.x, b.y}), toScreen(b), toScreen({b.x, a.y})};
+                    const Vec2 uv[4] = {g.uvMin, {g.uvMin.x, g.uvMax.y}, g.uvMax, {g.uvMax.x, g.uvMin.y}};
+                    Quad(font.Atlas(), p, uv, c);
+                }
+            };
+            if (Rgba rim = text->OutlineColor(); rim.a > 0) {
+                // The rim is the glyphs drawn eight times round their place, under the glyphs themselves.
+                rim.a *= item.color.a;
+                const float d = std::max(1.5f, fontSize * kOutlineWidth);
+                const uint32_t rimColor = PackColor(rim);
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        if (dx != 0 || dy != 0)
+                            glyphsAt(Vec2(static_cast<float>(dx), static_cast<float>(dy)) * d, rimColor);
             }
+            glyphsAt(Vec2(0), color);
         }
     }
 }

@@ -6,9 +6,11 @@
 #include "ui/CanvasGroup.h"
 #include "ui/Image.h"
 #include "ui/LayoutGroup.h"
+#include "ui/NumberLabel.h"
 #include "ui/RectTransform.h"
 #include "ui/Text.h"
 #include "ui/Toggle.h"
+#include "ui/ToggleCaption.h"
 
 namespace vb {
 
@@ -22,6 +24,9 @@ void RegisterUiComponents() {
     registry.Register<Text>();
     registry.Register<Button>();
     registry.Register<Toggle>();
+    registry.Register<NumberLabel>();
+    registry.Register<ToggleCaption>();
+    registry.Message<NumberLabel, &NumberLabel::ShowExact>("ShowExact");
 }
 
 }  // namespace vb

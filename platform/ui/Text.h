@@ -34,6 +34,9 @@ public:
     TextAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TextAlignment a) { m_alignment = a; }
     const std::string& FontPath() const { return m_font.path; }
+    // A dark rim round the glyphs keeps a label readable over a busy picture; transparent: none.
+    Rgba OutlineColor() const { return m_outline; }
+    void SetOutlineColor(Rgba c) { m_outline = c; }
 
     void OnCreated() override;
 
@@ -44,6 +47,7 @@ public:
         v.Field("m_font", m_font);
         v.Field("m_fontSize", m_fontSize);
         v.Field("m_alignment", m_alignment);
+        v.Field("m_outline", m_outline);
     }
 
 private:
@@ -51,6 +55,7 @@ private:
     AssetPath m_font;
     int m_fontSize = kDefaultFontSize;
     TextAlignment m_alignment = TextAlignment::UpperLeft;
+    Rgba m_outline{0, 0, 0, 0};
 };
 
 }  // namespace vb

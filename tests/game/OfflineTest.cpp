@@ -10,6 +10,8 @@
 #include "game/TimeAntiCheat.h"
 #include "gfx/AppLifecycle.h"
 #include "prefs/PrefStore.h"
+#include "ui/Text.h"
+#include "ui/wndMessage.h"
 
 namespace vb::test {
 namespace {
@@ -70,6 +72,12 @@ protected:
         PrefStore::Instance().Open(save.Path());
         TimeAntiCheat::Instance().SetDeviceClock(clock.Fn());
     }
+    // The welcome back the player reads, or empty while it is not open.
+    std::string WelcomeBack() const {
+        const SceneObject* msg = world->Find("hud/msg");
+        return msg && msg->ActiveSelf() ? world->Find("hud/msg/text")->GetComponent<Text>()->GetText() : "";
+    }
+
     TempFolder save;
     FakeClock clock;
     int coinsBefore = 0;
@@ -81,6 +89,7 @@ TEST_F(Offline, AStartAfterBeingAwayLaysTheBricksAndPaysForThem) {
     EXPECT_EQ(Bank::CoinsAmount() - coinsBefore, 4);
     EXPECT_FLOAT_EQ(Hud().LevelBar(), 4.0f / 2000.0f);
     EXPECT_TRUE(Flow().BuildInProgress());
+    EXPECT_EQ(WelcomeBack(), "While you were away your crew laid 4 bricks\n+4 coins");
 }
 
 TEST_F(Offline, BricksThatFinishTheBuildingCompleteItAndPayOnlyForWhatWasMissing) {
@@ -89,6 +98,8 @@ TEST_F(Offline, BricksThatFinishTheBuildingCompleteItAndPayOnlyForWhatWasMissing
     EXPECT_TRUE(PrefStore::Instance().HasKey(kRoadButtonKey));
     EXPECT_EQ(Stats::Instance().level(), 1);
     EXPECT_EQ(Bank::CoinsAmount() - coinsBefore, 10);
+    // Ten hours of bricks, but the welcome back counts only those the building had room for.
+    EXPECT_EQ(WelcomeBack(), "While you were away your crew laid 10 bricks\n+10 coins");
     EXPECT_FALSE(Flow().BuildInProgress());
     Run(0.3f);
     EXPECT_TRUE(Crew().m_stopBuilding);
@@ -99,6 +110,20 @@ TEST_F(Offline, AClockSetBackGrantsNothing) {
     PlayLeaveAndReturn(2 * 3600.0, 2000, -24 * 3600.0);
     EXPECT_EQ(Building("b1").GetVoxels(), 0);
     EXPECT_EQ(Bank::CoinsAmount(), coinsBefore);
+    EXPECT_EQ(WelcomeBack(), "");  // nothing laid, nothing to welcome back for
+}
+
+TEST_F(Offline, AShortAbsenceLaysItsBricksWithoutAWelcomeBack) {
+    FlowSceneSpec spec = ThreeBuildings();
+    spec.buildings[0].total = 2000;
+    Open();
+    Load(spec);
+    AppLifecycleHub& app = AppLifecycleHub::Get();
+    app.NotifyFocus(false);
+    clock.Advance(35);  // a look at another app
+    app.NotifyFocus(true);
+    EXPECT_EQ(Building("b1").GetVoxels(), 3);  // 30 x 0.3 x 0.4
+    EXPECT_EQ(WelcomeBack(), "");
 }
 
 TEST_F(Offline, RegainedFocusGrantsOnceForEachFocusLoss) {
@@ -112,9 +137,12 @@ TEST_F(Offline, RegainedFocusGrantsOnceForEachFocusLoss) {
     clock.Advance(105);
     app.NotifyFocus(true);
     EXPECT_EQ(Building("b1").GetVoxels(), 12);
+    EXPECT_EQ(WelcomeBack(), "While you were away your crew laid 12 bricks\n+12 coins");
+    world->Find("hud/msg")->GetComponent<wndMessage>()->onClickOK();
     clock.Advance(105);
     Driver().OnApplicationFocus(true);  // no focus loss in between: nothing more
     EXPECT_EQ(Building("b1").GetVoxels(), 12);
+    EXPECT_EQ(WelcomeBack(), "");
     // And a restart does not count the same absence again.
     Run(0.5f);
     NewWorld();

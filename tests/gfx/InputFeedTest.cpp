@@ -161,7 +161,7 @@ TEST_F(InputFeedTest, RightDragPlaysAPinchThatSpreadsToTheRightAndUp) {
     SDL_SetModState(KMOD_NONE);
 }
 
-TEST_F(InputFeedTest, TheWheelIsATenthPerNotchAndFocusLossCancelsEveryTouch) {
+TEST_F(InputFeedTest, TheWheelIsATenthPerNotchUpMeaningCloserAndFocusLossCancelsEveryTouch) {
     SDL_Event e{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.preciseY = 2;
@@ -170,7 +170,7 @@ TEST_F(InputFeedTest, TheWheelIsATenthPerNotchAndFocusLossCancelsEveryTouch) {
     e.wheel.preciseY = 1;
     feed.Handle(e);
     Frame();
-    EXPECT_FLOAT_EQ(input.MouseWheelDelta(), 0.1f);
+    EXPECT_FLOAT_EQ(input.MouseWheelDelta(), -0.1f);  // two notches up, one down: closer by one
 
     Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);

@@ -2,10 +2,12 @@
 
 #include <fstream>
 
+#include "assets/AssetStore.h"
 #include "game/GameFlowComponents.h"
 #include "game/Stats.h"
 #include "scenefile/SceneFile.h"
 #include "services/AnalyticsSdks.h"
+#include "services/CoreConfig.h"
 #include "services/OutTo.h"
 
 namespace vb::test {
@@ -25,6 +27,13 @@ constexpr const char* kScene = R"({ "objects": [
 
 AdsTest::AdsTest() {
     RegisterAllGameComponents();
+    // The rules with their built-in defaults: the SDK settings of the assets, but not the shipped tuning
+    // under the settings these tests download.
+    AssetStore& assets = run.world().Service<AssetStore>();
+    const std::filesystem::path own = folder / "assets";
+    std::filesystem::create_directories(own / "config");
+    std::filesystem::copy_file(assets.Root() / CoreConfig::kAssetPath, own / CoreConfig::kAssetPath);
+    assets.SetRoot(own);
     Stats::Instance();  // the first start is now: the day count starts here
     const LoadResult loaded = LoadSceneText(run.world(), kScene, "ads-test.json");
     EXPECT_TRUE(loaded.ok) << (loaded.errors.empty() ? std::string() : loaded.errors.front());

@@ -83,6 +83,45 @@ TEST_F(TrafficControlTest, AdmissionRule) {
     EXPECT_FALSE(net["x"]->CarCanMove(second));
 }
 
+TEST_F(TrafficControlTest, TurnsThatMeetInsideTheCrossroadWaitForEachOther) {
+    // Sides a car enters and leaves by; B is the south side, so {B, F} drives straight north.
+    struct Case {
+        const char* name;
+        Inside a, b;
+        bool cross;
+    };
+    const Case cases[] = {
+        {"one behind the other", {B, F}, {B, L}, false},
+        {"head-on straights", {B, F}, {F, B}, false},
+        {"straight across straight", {B, F}, {L, R}, true},
+        {"two into one lane", {B, F}, {L, F}, true},
+        {"right turns of opposite corners", {B, R}, {F, L}, false},
+        {"a right turn beside a straight", {B, R}, {F, B}, false},
+        {"a left turn across oncoming traffic", {B, L}, {F, B}, true},
+        {"the same bend in opposite lanes", {B, R}, {R, B}, true},
+        {"turning back", {B, B}, {F, B}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Crossroad::PathsCross(c.a.from, c.a.to, c.b.from, c.b.to), c.cross) << c.name;
+        EXPECT_EQ(Crossroad::PathsCross(c.b.from, c.b.to, c.a.from, c.a.to), c.cross)
+            << c.name << ", swapped";
+    }
+    // Only a car turning now holds a turn up.
+    Net net(world);
+    net.Add("x", {0, 0, 0});
+    Car& turning = MakeCar(world, {0, 0, 100});
+    turning.m_carData = {.m_crDirFrom = L, .m_crDirTo = R};
+    Car& starting = MakeCar(world, {0, 0, 110});
+    starting.m_carData = {.m_crDirFrom = B, .m_crDirTo = F};
+    net["x"]->m_carsOnCr = {&turning, &starting};
+    turning.m_carState = CarState::waitTurn;
+    EXPECT_TRUE(net["x"]->TurnIsClear(starting));
+    turning.m_carState = CarState::makeTurn;
+    EXPECT_FALSE(net["x"]->TurnIsClear(starting));
+    turning.m_carState = CarState::move;  // through, on the road beyond
+    EXPECT_TRUE(net["x"]->TurnIsClear(starting));
+}
+
 // x is a four-way crossroad whose east and west roads lead into a locked street, so cars go straight on.
 // The handlers are called by hand; the cars stand outside the volume and do not drive themselves, so only
 // the crossroad changes their state.

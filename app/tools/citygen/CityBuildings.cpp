@@ -18,6 +18,8 @@ constexpr float kPavementWalk = 3.3f;       // units from the road's centre line
 constexpr float kMarkerAbove = 2.0f;        // units above the roof
 constexpr float kRootColliderGrow = 1.02f;  // a hub's or variant set's box encloses its members' boxes
 constexpr float kPartySeconds = 12.0f;      // how long the balloons stay
+constexpr float kConfettiSeconds = 4.0f;    // the flakes are up and down again by then
+constexpr float kConfettiAbove = 1.0f;      // units above the roof the flakes start from
 
 int TurnsFor(const Vec3& facing) {
     if (facing.x < -0.5f) return 1;
@@ -315,6 +317,20 @@ OJson BuildEventJson(const TemplateNames& names, const BuildingPlan& b, const st
     return o;
 }
 
+// Every building ends with a burst of confetti over the middle of its roof, in play only.
+OJson ConfettiJson(const TemplateNames& names, const std::vector<Placed>& placed, Vec3 origin) {
+    Vec3 lo = placed[0].boxMin, hi = placed[0].boxMax;
+    for (const Placed& p : placed) lo = glm::min(lo, p.boxMin), hi = glm::max(hi, p.boxMax);
+    OJson spawn = Comp("SpawnObject");
+    spawn["m_spawnType"] = 1;
+    spawn["m_object"] = fmt::format("@{}", names.confetti);
+    spawn["m_timeToDestoy"] = kConfettiSeconds;
+    const Vec3 top{(lo.x + hi.x) / 2, hi.y + kConfettiAbove, (lo.z + hi.z) / 2};
+    OJson confetti = Point("confetti", top - origin);
+    confetti["components"] = OJson::array({spawn});
+    return confetti;
+}
+
 }  // namespace
 
 void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng, Output& out,
@@ -391,6 +407,11 @@ void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng,
                 ++summary.upgradables;
         }
         components.push_back(BuildClickJson(b, path));
+        OJson title = Comp("BuildingName");
+        title["m_title"] = b.title;
+        components.push_back(title);
+        children.push_back(ConfettiJson(
+            names, b.shape == Shape::Upgradable ? std::vector<Placed>{placed[0]} : placed, origin));
         if (b.cameraZoom > 0) {
             OJson zoom = Comp("CameraZoom");
             zoom["m_offset"] = b.cameraZoom;

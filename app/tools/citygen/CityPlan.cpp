@@ -81,6 +81,11 @@ BuildingPlan With(BuildingPlan b, Walk w) {
     return b;
 }
 
+BuildingPlan Titled(BuildingPlan b, std::string title) {
+    b.title = std::move(title);
+    return b;
+}
+
 // The buildings in build order with the street each one opens with (its index is the street that must be
 // open while it is built; -1 for the first building, at the always-open depot yard).
 struct BuildingRow {
@@ -97,7 +102,7 @@ std::vector<BuildingRow> Buildings() {
     BuildingPlan kiosk = Plain(K::Kiosk, On({kDepot, G(1, 0)}, -1, -16, 12, 12));
     kiosk.truckAtCrossroad = true;
     add(-1, kiosk);
-    add(0, HubOf({K::Stall, K::Stall}, On(H(1, 0), -1, 2, 26, 14)));
+    add(0, Titled(HubOf({K::Stall, K::Stall}, On(H(1, 0), -1, 2, 26, 14)), "Market"));
     add(0, Plain(K::Cottage, On(H(1, 0), -1, 34, 24, 22)));
     add(0, Plain(K::Cottage, On(H(1, 0), 1, 2, 28, 28)));
     add(1, Plain(K::Cottage, On(V(2, 0), 1, 2, 28, 28)));
@@ -107,7 +112,7 @@ std::vector<BuildingRow> Buildings() {
     add(2, Upgradable({K::Cottage, K::House, K::Villa}, {9, 16}, On(H(1, 1), 1, 2, 28, 28)));
     BuildingPlan twins = HubOf({K::Townhouse, K::Townhouse}, On(H(1, 1), 1, 34, 28, 28));
     twins.cameraZoom = 70;
-    add(2, twins);
+    add(2, Titled(twins, "Twin townhouses"));
     add(3, Upgradable({K::Shop, K::Shop, K::Office}, {13, 22}, On(H(2, 0), 1, 34, 28, 28)));
     add(3, Plain(K::House, On(H(2, 0), -1, 2, 28, 28)));
     BuildingPlan dealer1 = Plain(K::CarDealer, On(H(2, 0), -1, 34, 30, 30));
@@ -131,29 +136,29 @@ std::vector<BuildingRow> Buildings() {
     hall.lights = true;
     add(6, hall);
     add(6, Plain(K::Office, On(V(2, 1), -1, 34, 28, 28)));
-    add(5, HubOf({K::Shop, K::Cafe}, On(V(0, 0), 1, 0, 64, 30)));
+    add(5, Titled(HubOf({K::Shop, K::Cafe}, On(V(0, 0), 1, 0, 64, 30)), "Shop and cafe"));
     add(7, With(Plain(K::Hospital, On(H(3, 0), -1, 0, 64, 40)), Walk::PingPong));
     add(7, Plain(K::Apartment, On(H(3, 0), 1, 34, 28, 28)));
     add(7, Plain(K::Office, On(V(4, 0), 1, 34, 28, 28)));
     BuildingPlan flats = HubOf({K::Apartment, K::Apartment}, On(H(3, 1), -1, 0, 64, 28));
     flats.buildEvent = true;
     flats.event = {"block_party", 0, 2500, 0, 6000, 180, false};
-    add(7, flats);
+    add(7, Titled(flats, "Apartment blocks"));
     add(8, Plain(K::Hotel, On(V(0, 1), -1, 2, 28, 28)));
     add(8, Plain(K::Office, On(H(0, 2), -1, 2, 28, 28)));
     BuildingPlan works = HubOf({K::Factory, K::Silo, K::Silo}, On(V(0, 1), 1, 0, 64, 56));
     works.cameraZoom = 95;
-    add(8, works);
+    add(8, Titled(works, "Factory and silos"));
     BuildingPlan dealer2 = HubOf({K::CarDealer, K::Office}, On(V(4, 1), -1, 0, 64, 32));
     dealer2.carDealer = true;
-    add(9, dealer2);
+    add(9, Titled(dealer2, "Car showroom"));
     add(9, Plain(K::Skyscraper, On(V(3, 1), 1, 34, 28, 28)));
     add(9, Plain(K::Apartment, On(V(3, 1), -1, 2, 28, 28)));
     add(9, Plain(K::Office, On(V(4, 1), 1, 34, 28, 28)));
     BuildingPlan tower = Plain(K::Hotel, On(V(0, 2), -1, 2, 28, 28));
     tower.buildEvent = true;
     tower.event = {"hotel_gala", 1, 40, 0, 20000, 300, true};
-    add(10, tower);
+    add(10, Titled(tower, "Grand hotel"));
     add(10, Plain(K::Office, On(H(0, 3), -1, 34, 28, 28)));
     BuildingPlan westFlats = Plain(K::Apartment, On(V(0, 2), 1, 0, 64, 40));
     westFlats.cameraZoom = 110;
@@ -241,6 +246,7 @@ CityPlan MakeCityPlan(std::vector<std::string>& errors) {
     for (size_t i = 0; i < rows.size(); ++i) {
         BuildingPlan& b = rows[i].plan;
         b.name = fmt::format("b{:02}_{}", i, KindName(b.kinds[0]));
+        if (b.title.empty()) b.title = KindTitle(b.kinds[0]);
         const int total = TargetBricks(static_cast<int>(i), static_cast<int>(rows.size()));
         if (b.shape == Shape::Hub) {
             // Members share the building's bricks, the first (the main house) taking the larger part.

@@ -59,7 +59,8 @@ struct EventPlan {
 };
 
 struct BuildingPlan {
-    std::string name;  // object name, "b07_townhouse"
+    std::string name;   // object name, "b07_townhouse"
+    std::string title;  // what the player reads: "Town hall"; empty: the title of its first kind
     Shape shape = Shape::Plain;
     // Plain: one kind. Hub: the members, side by side. Upgradable: the variants, first one built.
     std::vector<Kind> kinds;

@@ -18,12 +18,15 @@ std::string Ref(const std::string& path) {
     return "#./" + path;
 }
 
-// A counter on a plate: the icon at the left, the number beside it.
+// A counter on a plate: the icon at the left, the number beside it, short once it is large; a tap on the
+// plate shows the exact number for a moment.
 Widget Counter(const std::string& name, Anchor a, float x, const std::string& icon) {
-    Widget w(name, a, x, -40, 330, 104);
-    w.Image("pill", kPlate).NoRaycast();
+    Widget w(name, a, x, -30, 330, kMinTap);
+    w.Image("pill", kPlate).Button(Ref("canvas/top/" + name + "/text"), "ShowExact");
     w.Add(Widget("icon", kLeft, 8, 0, 92, 92).Image(icon, "#ffffff").NoRaycast().Group());
-    w.Add(Widget("text", kStretch, 40, 0, -110, 0).Label("0", 54, Align::Centre));
+    w.Add(Widget("text", kStretch, 40, 0, -110, 0)
+              .Label("0", 54, Align::Centre)
+              .Component(Comp("NumberLabel")));
     return w;
 }
 
@@ -36,6 +39,7 @@ Widget UpgradeButton(const std::string& name, const std::string& title, float x,
     up["m_lvlText"] = Ref(self + "/lvl");
     up["m_costText"] = Ref(self + "/cost/text");
     up["m_freeText"] = Ref(self + "/free");
+    up["m_lockIcon"] = Ref(self + "/lock");
     w.Component(up);
     w.Add(Widget("icon", kTop, -90, -22, 96, 96)
               .Image(name == "speed"     ? "speed"
@@ -50,6 +54,7 @@ Widget UpgradeButton(const std::string& name, const std::string& title, float x,
     cost.Add(Widget("icon", kLeft, 10, 0, 66, 66).Image("coin", "#ffffff").NoRaycast());
     cost.Add(Widget("text", kStretch, 30, 0, -90, 0).Label("10", 46, Align::Centre));
     w.Add(cost);
+    w.Add(Widget("lock", kTopRight, -14, -14, 64, 64).Image("lock", "#5a6172").NoRaycast().Inactive());
     w.Add(Widget("free", kBottom, 0, 18, 280, 86)
               .Image("pill", kGreen)
               .NoRaycast()
@@ -62,39 +67,70 @@ Widget TopBar() {
     Widget top("top", kStretch, 0, 0, 0, 0);
     top.Add(Counter("coins", kTopLeft, 36, "coin"));
     top.Add(Counter("diamonds", kTopRight, -36, "diamond"));
-    top.Add(Widget("level", kTop, 0, -150, 620, 84).Label("Building 1", 58));
-    Widget bar("progress", kTop, 0, -246, 600, 46);
+    top.Add(Widget("level", kTop, 0, -170, 620, 84).Label("Building 1", 58).Outline());
+    top.Add(Widget("building_name", kTop, 0, -250, 620, 54)
+                .Label("", 38, Align::Centre, kGold)
+                .Outline()
+                .Component(Comp("BuildingTitle")));
+    Widget bar("progress", kTop, 0, -310, 600, 46);
     bar.Image("pill", kPlate).NoRaycast();
     bar.Add(Widget("fill", kStretch, 0, 0, -24, -14).FilledImage("", kGreen, 0).NoRaycast());
     top.Add(bar);
-    top.Add(Widget("score", kTop, 0, -300, 300, 40).Label("0", 30, Align::Centre, "#ffffff00").Inactive());
-    top.Add(Widget("settings_btn", kTopRight, -36, -160, 104, 104)
+    // How much of the city stands, beside the current building's bar.
+    top.Add(Widget("city", kTop, -400, -310, 170, 46)
+                .Label("0 / 0", 34, Align::Centre)
+                .Outline()
+                .Component(Comp("CityProgress")));
+    // The time left of a running event, under the bar.
+    Widget event("event", kTop, 0, -440, 360, 64);
+    event.Image("pill", "#8a4fe0e6").NoRaycast();
+    event.Add(Widget("text", kStretch, 0, 0, -30, 0).Label("Event: 0:00", 36));
+    OJson countdown = Comp("EventCountdown");
+    countdown["m_plate"] = Ref("canvas/top/event");
+    countdown["m_text"] = Ref("canvas/top/event/text");
+    top.Component(countdown);
+    top.Add(event);
+    top.Add(Widget("score", kTop, 0, -364, 300, 40).Label("0", 30, Align::Centre, "#ffffff00").Inactive());
+    top.Add(Widget("settings_btn", kTopRight, -36, -176, kMinTap, kMinTap)
                 .Image("panel", kPlate)
                 .Button("#.", "onClickSettings")
                 .Add(Widget("icon", kCentre, 0, 0, 80, 80).Image("gear", "#ffffff").NoRaycast()));
-    Widget settings("settings", kTopRight, -36, -280, 420, 330);
+    // Rows of the settings panel, one thumb high with a gap between.
+    const auto row = [](int i) { return -20 - static_cast<float>(i) * (kMinTap + 12); };
+    Widget settings("settings", kTopRight, -36, -320, 500, -row(5) + 8);
     settings.Image("panel", "#ffffffee").Inactive();
-    const auto toggle = [](const std::string& name, float y, const std::string& caption,
-                           const std::string& method) {
-        Widget t(name, kTop, 0, y, 380, 90);
-        t.Toggle("#.", method, Ref("canvas/top/settings/" + name + "/box/check"));
+    // The caption says plainly what the switch means now: `onText` while it is on.
+    const auto toggle = [](const std::string& name, float y, const std::string& onText,
+                           const std::string& offText, const std::string& method) {
+        // The whole row takes the press, not only the box: its plate is what the finger hits.
+        Widget t(name, kTop, 0, y, 460, kMinTap);
+        t.Image("pill", "#eef1f6").Toggle("#.", method, Ref("canvas/top/settings/" + name + "/box/check"));
         t.Add(
-            Widget("box", kLeft, 10, 0, 70, 70)
+            Widget("box", kLeft, 24, 0, 70, 70)
                 .Image("panel", "#c9ced8")
                 .Add(
                     Widget("check", kCentre, 0, 0, 46, 46).Image("panel", "#e0504a").NoRaycast().Inactive()));
-        t.Add(Widget("caption", kStretch, 50, 0, -110, 0).Label(caption, 38, Align::Left, "#2a3142"));
+        t.Add(Widget("caption", kStretch, 50, 0, -110, 0)
+                  .Label(offText, 36, Align::Left, "#2a3142")
+                  .Caption(Ref("canvas/top/settings/" + name), onText, offText));
         return t;
     };
-    settings.Add(toggle("sfx", -20, "Sound off", "onClickMute"));
-    settings.Add(toggle("vibro", -120, "Vibration off", "onClickVibro"));
+    // The sound and vibration switches are on while muted.
+    settings.Add(toggle("sfx", row(0), "Sound: off", "Sound: on", "onClickMute"));
+    settings.Add(toggle("vibro", row(1), "Vibration: off", "Vibration: on", "onClickVibro"));
+    settings.Add(toggle("motion", row(2), "Reduce motion: on", "Reduce motion: off", "onClickReduceMotion"));
+    settings.Add(Widget("text_size", kTop, 0, row(3), 440, kMinTap)
+                     .Image("pill", "#3d8de0")
+                     .Button("#.", "onClickTextSize")
+                     .Add(Widget("text", kStretch, 0, 0, -20, 0).Label("Text size: 100%", 36)));
     settings.Add(
-        Widget("rate", kTop, 0, -222, 360, 88)
+        Widget("rate", kTop, 0, row(4), 440, kMinTap)
             .Image("pill", kGold)
             .Button("#.", "onClickRateUS")
+            .AlsoCall("#.", "onClickSettings")  // the panel makes way for what the button opens
             .Add(Widget("text", kStretch, 0, 0, 0, 0).Label("Rate us", 40, Align::Centre, "#5a3a00")));
     top.Add(settings);
-    Widget booster("booster", kTop, 0, -330, 420, 40);
+    Widget booster("booster", kTop, 0, -394, 420, 40);
     booster.Image("pill", kPlate).Inactive();
     OJson panel = Comp("BoosterPanel");
     panel["m_fillImage"] = Ref("canvas/top/booster/fill");
@@ -148,7 +184,36 @@ Widget BottomBar() {
     button.Add(Widget("offer", kBottom, 0, 10, 220, 56).Label("Hurry!", 40, Align::Centre, kGold));
     boost.Add(std::move(button));
     bottom.Add(boost);
+    // A first-run hint, just above the buttons it talks about; a tap puts it away.
+    Widget hint("hint", kBottom, 0, 640, 1000, kMinTap);
+    hint.Image("panel", "#1d2433e6").Button("#.", "Dismiss").Inactive();
+    hint.Add(Widget("text", kStretch, 0, 0, -40, 0).Label("", 38, Align::Centre));
+    bottom.Add(hint);
     return bottom;
+}
+
+OJson PopupsComponent() {
+    OJson c = Comp("DeliveryPopups");
+    c["m_template"] = Ref("canvas/popups/plus");
+    c["m_layer"] = Ref("canvas/popups");
+    return c;
+}
+
+OJson AccessibilityComponent() {
+    OJson c = Comp("AccessibilitySettings");
+    c["m_txtTextSize"] = Ref("canvas/top/settings/text_size/text");
+    c["m_reduceMotion"] = Ref("canvas/top/settings/motion");
+    return c;
+}
+
+OJson HintsComponent() {
+    const std::string b = "canvas/bottom/";
+    OJson hints = Comp("Hints");
+    hints["m_panel"] = Ref(b + "hint");
+    hints["m_text"] = Ref(b + "hint/text");
+    hints["m_crewButtons"] = OJson::array({Ref(b + "speed"), Ref(b + "workers"), Ref(b + "strength")});
+    hints["m_navButtons"] = OJson::array({Ref(b + "current"), Ref(b + "next_ub")});
+    return hints;
 }
 
 OJson GameUI(const std::string& game) {
@@ -187,12 +252,19 @@ void AddHud(Output& out, const std::string& game, const std::string& camera) {
     OJson c = Comp("Canvas");
     c["m_matchWidthOrHeight"] = 0.5;
     canvas["components"] = OJson::array({c});
-    canvas["children"] = OJson::array({TopBar().Json(), BottomBar().Json(), BannerCover().Json()});
+    // What each delivery earned rises from the site, under the bars and windows. The top bar comes after
+    // the bottom one: its settings panel opens over the buttons at the sides.
+    Widget popups("popups", kStretch, 0, 0, 0, 0);
+    popups.Add(
+        Widget("plus", kCentre, 0, 0, 300, 70).Label("+1", 50, Align::Centre, kGold).Outline().Inactive());
+    canvas["children"] =
+        OJson::array({popups.Json(), BottomBar().Json(), TopBar().Json(), BannerCover().Json()});
     for (const Widget& w : HudWindows(game, camera)) canvas["children"].push_back(w.Json());
 
     OJson root;
     root["name"] = "hud";
-    root["components"] = OJson::array({GameUI(game), UIProcComponent(game), CoinsFlyComponent()});
+    root["components"] = OJson::array({GameUI(game), UIProcComponent(game), CoinsFlyComponent(),
+                                       HintsComponent(), PopupsComponent(), AccessibilityComponent()});
     root["children"] = OJson::array({canvas});
     OJson file;
     file["templates"][kHudTemplate] = root;

@@ -54,6 +54,12 @@ Widget& Widget::Label(const std::string& text, int size, Align align, const std:
     return Component(t);
 }
 
+Widget& Widget::Outline(const std::string& colour) {
+    for (OJson& c : Components())
+        if (c["type"] == "Text") c["m_outline"] = colour;
+    return *this;
+}
+
 Widget& Widget::Button(const std::string& target, const std::string& method) {
     OJson b = Comp("Button");
     OJson call;
@@ -61,6 +67,25 @@ Widget& Widget::Button(const std::string& target, const std::string& method) {
     call["m_method"] = method;
     b["m_onClick"] = OJson::array({call});
     return Component(b);
+}
+
+Widget& Widget::AlsoCall(const std::string& target, const std::string& method) {
+    for (OJson& c : Components())
+        if (c["type"] == "Button") {
+            OJson call;
+            call["m_target"] = target;
+            call["m_method"] = method;
+            c["m_onClick"].push_back(call);
+        }
+    return *this;
+}
+
+Widget& Widget::Caption(const std::string& toggle, const std::string& onText, const std::string& offText) {
+    OJson c = Comp("ToggleCaption");
+    c["m_toggle"] = toggle;
+    c["m_onText"] = onText;
+    c["m_offText"] = offText;
+    return Component(c);
 }
 
 Widget& Widget::Unavailable() {

@@ -25,6 +25,9 @@ inline constexpr Anchor kBottomStretch{0, 0, 1, 0, 0.5f, 0};  // full width alon
 
 inline const char* kFont = "fonts/DejaVuSans-Bold.ttf";
 
+// The smallest side of anything pressed: 44 points on a phone 360 points wide, in canvas units.
+inline constexpr float kMinTap = 132;
+
 enum class Align { Left = 3, Centre = 4, Right = 5 };
 
 class Widget {
@@ -35,11 +38,17 @@ public:
     Widget& FilledImage(const std::string& sprite, const std::string& colour, float fill);
     Widget& Label(const std::string& text, int size, Align align = Align::Centre,
                   const std::string& colour = "#ffffff");
+    // A dark rim round the label's glyphs, for text drawn straight over the city.
+    Widget& Outline(const std::string& colour = "#1d2433d0");
     // A press sends `method` to the object at `target` ("#hud").
     Widget& Button(const std::string& target, const std::string& method);
     // The button does nothing until the game makes it pressable.
     Widget& Unavailable();
     Widget& Toggle(const std::string& target, const std::string& method, const std::string& checkmark);
+    // A further call of the widget's button, after the ones it has.
+    Widget& AlsoCall(const std::string& target, const std::string& method);
+    // The label says the state of the switch at `toggle`: `onText` while it is on, `offText` while off.
+    Widget& Caption(const std::string& toggle, const std::string& onText, const std::string& offText);
     Widget& Group();  // group opacity
     Widget& Component(OJson c);
     Widget& Inactive();

@@ -19,16 +19,18 @@ Widget MainMenu() {
     k.Add(PillButton("rate", kTop, 0, -520, 560, kGold, self, "onClickRateUS", "Rate us", "star"));
     Widget settings("settings", kBottom, 0, 40, 700, 200);
     settings.Inactive();
-    const auto toggle = [&](const std::string& id, float x, const std::string& caption,
+    const auto toggle = [&](const std::string& id, float x, const std::string& thing,
                             const std::string& method) {
-        Widget t(id, kCentre, x, 0, 320, 110);
+        Widget t(id, kCentre, x, 0, 320, kMinTap);
         t.Image("pill", "#e9eef7").Toggle(self, method, Ref(card + "settings/" + id + "/check"));
         t.Add(Widget("check", kLeft, 14, 0, 80, 80).Image("panel", "#e0504a").NoRaycast().Inactive());
-        t.Add(Widget("caption", kStretch, 50, 0, -110, 0).Label(caption, 34, Align::Left, kInk));
+        t.Add(Widget("caption", kStretch, 50, 0, -110, 0)
+                  .Label(thing + ": on", 34, Align::Left, kInk)
+                  .Caption(Ref(card + "settings/" + id), thing + ": off", thing + ": on"));
         return t;
     };
-    settings.Add(toggle("sfx", -170, "Sound off", "onClickMute"));
-    settings.Add(toggle("vibro", 170, "Vibration off", "onClickVibro"));
+    settings.Add(toggle("sfx", -170, "Sound", "onClickMute"));
+    settings.Add(toggle("vibro", 170, "Vibration", "onClickVibro"));
     k.Add(std::move(settings));
     return Window(name, c, std::move(k));
 }
@@ -43,7 +45,8 @@ Widget RateWindow() {
     Widget k = Card("Do you like Voxburg?", 640);
     Widget stars("stars", kTop, 0, -170, 800, 150);
     for (int n = 1; n <= 5; ++n) {
-        Widget star(fmt::format("star_{}", n), kCentre, (static_cast<float>(n) - 3) * 150, 0, 130, 130);
+        Widget star(fmt::format("star_{}", n), kCentre, (static_cast<float>(n) - 3) * 150, 0, kMinTap,
+                    kMinTap);
         star.Image("star", "#ffffff5c");
         OJson b = Comp("Button");
         OJson call;
@@ -56,6 +59,7 @@ Widget RateWindow() {
     }
     k.Add(Widget("plate", kTop, 0, -170, 800, 150).Image("pill", "#2a3142").NoRaycast());
     k.Add(std::move(stars));
+    k.Add(Widget("thanks", kTop, 0, -340, 800, 60).Label("Thank you for playing!", 38, Align::Centre, kInk));
     // Rating needs a star first: the window never sends a rating of 0 stars.
     Widget rate = PillButton("rate", kBottom, 0, 60, 520, kGreen, self, "onClickRateUS", "Rate");
     rate.Unavailable();
@@ -95,7 +99,7 @@ Widget GameOverWindow() {
         PillButton("continue", kBottom, 0, 200, 520, kViolet, "#.", "onClickContinue", "Continue", "play");
     cont.Add(Widget("timer", kRight, -30, 0, 80, 80).Label("6", 48));
     k.Add(cont.Inactive());
-    k.Add(Widget("no_thanks", kBottom, 0, 60, 400, 90)
+    k.Add(Widget("no_thanks", kBottom, 0, 60, 400, kMinTap)
               .Button(self, "onClickContinueCancel")
               .Label("No thanks", 40, Align::Centre, kInk)
               .Inactive());

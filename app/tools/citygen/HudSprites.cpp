@@ -224,6 +224,25 @@ CityImage Star(int s) {
                    Solid(kWhite)}});
 }
 
+// A padlock: not affordable yet. The body has a keyhole cut out, so the lock reads at any tint.
+CityImage Lock(int s) {
+    const float f = static_cast<float>(s);
+    const Vec2 body(f / 2, f * 0.64f), ring(f / 2, f * 0.4f);
+    return Paint(s, s,
+                 {{[=](Vec2 p) {
+                       const float box = RoundedBox(p, body, Vec2(f * 0.34f, f * 0.25f), f * 0.06f);
+                       const float hole = Circle(p, body - Vec2(0, f * 0.03f), f * 0.07f);
+                       return std::max(box, -hole);
+                   },
+                   Solid(kWhite)},
+                  {[=](Vec2 p) {
+                       // The shackle: the upper half of a ring, standing on the body.
+                       const float shackle = std::abs(Circle(p, ring, f * 0.2f)) - f * 0.06f;
+                       return p.y > ring.y + f * 0.05f ? 1e9f : shackle;
+                   },
+                   Solid(kWhite)}});
+}
+
 // A play sign in a ring: watch a video.
 CityImage Play(int s) {
     const float f = static_cast<float>(s);
@@ -280,11 +299,19 @@ float HudSpriteBorder(const std::string& name) {
 }
 
 std::vector<HudSprite> AddHudSprites(Output& out) {
-    const std::vector<std::pair<std::string, CityImage>> sprites{
-        {"panel", Panel(128, 128, 34)}, {"pill", Panel(256, 96, 46)}, {"coin", Coin(96)},
-        {"diamond", Diamond(96)},       {"gear", Gear(96)},           {"speed", Bolt(96)},
-        {"workers", Helmet(96)},        {"strength", Bricks(96)},     {"road", Arrow(96)},
-        {"target", Target(96)},         {"star", Star(96)},           {"play", Play(96)}};
+    const std::vector<std::pair<std::string, CityImage>> sprites{{"panel", Panel(128, 128, 34)},
+                                                                 {"pill", Panel(256, 96, 46)},
+                                                                 {"coin", Coin(96)},
+                                                                 {"diamond", Diamond(96)},
+                                                                 {"gear", Gear(96)},
+                                                                 {"speed", Bolt(96)},
+                                                                 {"workers", Helmet(96)},
+                                                                 {"strength", Bricks(96)},
+                                                                 {"road", Arrow(96)},
+                                                                 {"target", Target(96)},
+                                                                 {"star", Star(96)},
+                                                                 {"play", Play(96)},
+                                                                 {"lock", Lock(96)}};
     std::vector<HudSprite> list;
     for (const auto& [name, image] : sprites) {
         out.AddBytes(HudSpritePath(name), PngBytes(image));

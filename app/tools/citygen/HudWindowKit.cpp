@@ -1,6 +1,14 @@
 #include "HudWindowKit.h"
 
 namespace vb::citygen::windows {
+namespace {
+
+constexpr float kCardWidth = 900;
+constexpr float kCloseSize = kMinTap;
+constexpr float kCloseMargin = 16;
+constexpr float kTitleGap = 8;  // between the title and the close button
+
+}  // namespace
 
 std::string Ref(const std::string& path) {
     return "#./" + path;
@@ -10,11 +18,13 @@ std::string WindowPath(const std::string& name) {
     return "canvas/" + name;
 }
 
-// A window's card: the panel in the middle of the screen with its title.
+// A window's card: the panel in the middle of the screen with its title, which keeps clear of the close
+// button in the top right corner on both sides, so it stays centred.
 Widget Card(const std::string& title, float height) {
-    Widget card("card", kCentre, 0, 0, 900, height);
+    Widget card("card", kCentre, 0, 0, kCardWidth, height);
     card.Image("panel", kPanel);
-    card.Add(Widget("title", kTop, 0, -40, 820, 90).Label(title, 60, Align::Centre, kInk));
+    const float titleWidth = kCardWidth - 2 * (kCloseMargin + kCloseSize + kTitleGap);
+    card.Add(Widget("title", kTop, 0, -40, titleWidth, 90).Label(title, 48, Align::Centre, kInk));
     return card;
 }
 
@@ -30,7 +40,7 @@ Widget Window(const std::string& name, OJson component, Widget card) {
 Widget PillButton(const std::string& name, Anchor a, float x, float y, float width, const std::string& colour,
                   const std::string& target, const std::string& method, const std::string& caption,
                   const std::string& icon) {
-    Widget b(name, a, x, y, width, 130);
+    Widget b(name, a, x, y, width, kMinTap);
     b.Image("pill", colour).Button(target, method);
     if (!icon.empty()) b.Add(Widget("icon", kLeft, 24, 0, 84, 84).Image(icon, "#ffffff").NoRaycast());
     b.Add(
@@ -39,10 +49,10 @@ Widget PillButton(const std::string& name, Anchor a, float x, float y, float wid
 }
 
 Widget CloseButton(const std::string& target, const std::string& method) {
-    return Widget("close", kTopRight, -20, -20, 96, 96)
+    return Widget("close", kTopRight, -kCloseMargin, -kCloseMargin, kCloseSize, kCloseSize)
         .Image("panel", "#e0504a")
         .Button(target, method)
-        .Add(Widget("x", kStretch, 0, 0, 0, 0).Label("X", 50));
+        .Add(Widget("x", kStretch, 0, 0, 0, 0).Label("X", 60));
 }
 
 // A line of the card: an icon and a number ("+100" coins).

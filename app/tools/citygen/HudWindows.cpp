@@ -17,7 +17,7 @@ Widget UpgradeWindow() {
     c["m_txtCoinAmount"] = Ref(card + "reward/text");
     c["m_btnFreeUpgrade"] = Ref(card + "free");
     c["m_animatorFreeUpgrade"] = Ref(card + "free");
-    Widget k = Card("Upgrade the building", 760);
+    Widget k = Card("Upgrade the building", 640);
     k.Add(Widget("hint", kTop, 0, -140, 820, 60)
               .Label("A new look, and coins for the city", 38, Align::Centre, kInk));
     k.Add(Amount("reward", -220, "coin", "+100"));
@@ -51,9 +51,11 @@ Widget CarWindow() {
         btn["m_txtPrice"] = Ref(path + "price/text");
         btn["m_button"] = Ref(path.substr(0, path.size() - 1));
         btn["m_btnHighlight"] = Ref(path + "highlight");
+        btn["m_picture"] = Ref(path + "picture");
         b.Component(btn);
         b.Add(Widget("highlight", kStretch, 0, 0, 24, 24).Image("panel", kGold).NoRaycast().Inactive());
-        b.Add(Widget("name", kTop, 0, -30, 240, 120).Label(labels[i], 36, Align::Centre, kInk));
+        b.Add(Widget("name", kTop, 0, -16, 240, 60).Label(labels[i], 36, Align::Centre, kInk));
+        b.Add(Widget("picture", kTop, 0, -80, 216, 192).Image("", "#ffffff").NoRaycast());
         b.Add(Widget("price", kBottom, 0, 24, 220, 100)
                   .Image("pill", kBlue)
                   .NoRaycast()
@@ -62,6 +64,8 @@ Widget CarWindow() {
         cars.Add(std::move(b));
     }
     k.Add(std::move(cars));
+    k.Add(Widget("what", kTop, 0, -585, 820, 100)
+              .Label("Every car you buy drives the streets of your city", 36, Align::Centre, kInk));
     Widget free =
         PillButton("free", kBottom, 0, 60, 520, kViolet, self, "OnClickRewardedSpawnCar", "Free car", "play");
     free.Component(Comp("Animator"));
@@ -78,18 +82,20 @@ Widget WinWindow() {
     c["m_btnGet"] = Ref(card + "get");
     c["m_btnGetX2"] = Ref(card + "x2");
     c["m_txtComplete"] = Ref(card + "title2");
+    c["m_txtName"] = Ref(card + "name");
     c["m_txtCoins"] = Ref(card + "reward/text");
     c["m_txtX2"] = Ref(card + "x2/text");
     c["m_animatorX2"] = Ref(card + "x2");
     c["m_instagram"] = Ref(card + "social");
     Widget k = Card("", 820);
     k.Add(Widget("title2", kTop, 0, -30, 820, 170).Label("Building 1 complete!", 58, Align::Centre, kInk));
-    k.Add(Amount("reward", -230, "diamond", "+10"));
+    k.Add(Widget("name", kTop, 0, -196, 820, 60).Label("", 42, Align::Centre, kBlue));
+    k.Add(Amount("reward", -262, "diamond", "+10"));
     Widget x2 = PillButton("x2", kBottom, 0, 220, 600, kViolet, self, "onClickGetX2", "x2 reward", "play");
     x2.Component(Comp("Animator"));
     k.Add(std::move(x2));
     k.Add(PillButton("get", kBottom, 0, 60, 420, kGreen, self, "onClickGet", "Collect"));
-    k.Add(Widget("social", kTopLeft, 20, -20, 110, 110)
+    k.Add(Widget("social", kTopLeft, 16, -16, kMinTap, kMinTap)
               .Image("panel", kBlue)
               .Button(self, "onClickInstagram")
               .Add(Widget("icon", kCentre, 0, 0, 84, 84).Image("star", "#ffffff").NoRaycast()));
@@ -109,7 +115,7 @@ Widget EventWindow() {
     c["m_imgProfitDiamonds"] = Ref(card + "profit/diamond");
     c["m_btnFreeUpgrade"] = Ref(card + "free");
     c["m_animatorFreeUpgrade"] = Ref(card + "free");
-    Widget k = Card("A party in the street", 760);
+    Widget k = Card("A party in the street", 640);
     k.Add(Widget("hint", kTop, 0, -140, 820, 60)
               .Label("Throw an event and the city pays you back", 36, Align::Centre, kInk));
     Widget profit("profit", kTop, 0, -220, 560, 110);
@@ -117,7 +123,7 @@ Widget EventWindow() {
     profit.Add(Widget("diamond", kLeft, 60, 0, 100, 100).Image("diamond", "#ffffff").NoRaycast().Inactive());
     profit.Add(Widget("text", kStretch, 60, 0, -200, 0).Label("+100", 70, Align::Centre, kInk));
     k.Add(std::move(profit));
-    Widget buy("buy", kBottom, -210, 60, 380, 130);
+    Widget buy("buy", kBottom, -210, 60, 380, kMinTap);
     buy.Image("pill", kBlue).Button(self, "OnClickStartEvent");
     buy.Add(Widget("coin", kLeft, 24, 0, 84, 84).Image("coin", "#ffffff").NoRaycast());
     buy.Add(Widget("diamond", kLeft, 24, 0, 84, 84).Image("diamond", "#ffffff").NoRaycast().Inactive());

@@ -12,18 +12,33 @@ constexpr int kLotMargin = 6;  // cells
 
 struct KindInfo {
     std::string_view name;
+    std::string_view title;  // what the player reads
     int steps;
     Canvas (*make)(int, const Style&, Random&);
 };
 
 constexpr std::array<KindInfo, static_cast<size_t>(Kind::Count)> kKinds = {{
-    {"kiosk", 4, MakeKiosk},          {"stall", 3, MakeStall},        {"cottage", 10, MakeCottage},
-    {"house", 8, MakeHouse},          {"villa", 6, MakeVilla},        {"townhouse", 8, MakeTownhouse},
-    {"shop", 10, MakeShop},           {"cafe", 8, MakeCafe},          {"hotel", 36, MakeHotel},
-    {"apartment", 36, MakeApartment}, {"office", 36, MakeOffice},     {"skyscraper", 30, MakeSkyscraper},
-    {"school", 8, MakeSchool},        {"park", 10, MakePark},         {"fire_station", 8, MakeFireStation},
-    {"car_dealer", 8, MakeCarDealer}, {"factory", 12, MakeFactory},   {"silo", 8, MakeSilo},
-    {"stadium", 8, MakeStadium},      {"town_hall", 8, MakeTownHall}, {"hospital", 10, MakeHospital},
+    {"kiosk", "Kiosk", 4, MakeKiosk},
+    {"stall", "Market stall", 3, MakeStall},
+    {"cottage", "Cottage", 10, MakeCottage},
+    {"house", "House", 8, MakeHouse},
+    {"villa", "Villa", 6, MakeVilla},
+    {"townhouse", "Townhouse", 8, MakeTownhouse},
+    {"shop", "Shop", 10, MakeShop},
+    {"cafe", "Cafe", 8, MakeCafe},
+    {"hotel", "Hotel", 36, MakeHotel},
+    {"apartment", "Apartments", 36, MakeApartment},
+    {"office", "Office", 36, MakeOffice},
+    {"skyscraper", "Skyscraper", 30, MakeSkyscraper},
+    {"school", "School", 8, MakeSchool},
+    {"park", "Park", 10, MakePark},
+    {"fire_station", "Fire station", 8, MakeFireStation},
+    {"car_dealer", "Car dealer", 8, MakeCarDealer},
+    {"factory", "Factory", 12, MakeFactory},
+    {"silo", "Silo", 8, MakeSilo},
+    {"stadium", "Stadium", 8, MakeStadium},
+    {"town_hall", "Town hall", 8, MakeTownHall},
+    {"hospital", "Hospital", 10, MakeHospital},
 }};
 
 const KindInfo& Info(Kind kind) {
@@ -40,6 +55,10 @@ Canvas Lot(int w, int h, int d) {
 
 std::string_view KindName(Kind kind) {
     return Info(kind).name;
+}
+
+std::string_view KindTitle(Kind kind) {
+    return Info(kind).title;
 }
 
 int KindSteps(Kind kind) {

@@ -37,6 +37,8 @@ enum class Kind : uint8_t {
 };
 
 std::string_view KindName(Kind kind);
+// The kind as the player reads it: "Town hall".
+std::string_view KindTitle(Kind kind);
 int KindSteps(Kind kind);
 // Draws the kind at `step` (clamped to its range). The canvas comes back cropped to what was drawn.
 Canvas MakeKind(Kind kind, int step, const Style& style, Random& rng);

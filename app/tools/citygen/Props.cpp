@@ -223,6 +223,13 @@ PropModel MakeBalloons() {
     return {"balloons", kPersonVoxel, c};
 }
 
+PropModel MakeConfettiFlake(int index) {
+    // Flat, so it flutters down as a square of colour from any side the camera sees it.
+    Canvas c(2, 1, 2);
+    c.Fill(0, 0, 0, 1, 0, 1, kAccentColours[static_cast<size_t>(index) % kAccentColours.size()]);
+    return {fmt::format("confetti_{}", index + 1), kPersonVoxel, c};
+}
+
 PropModel MakeRoadTile(int lengthCells, bool centreLine) {
     Canvas c(lengthCells, 1, kStreetWidthCells);
     const int r0 = kPavementCells, r1 = kPavementCells + kRoadWidthCells - 1;

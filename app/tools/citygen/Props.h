@@ -33,6 +33,9 @@ PropModel MakeUpgradeMarker();
 PropModel MakeOfferMarker();
 // A bunch of balloons tied to a weight: the party when a landmark opens.
 PropModel MakeBalloons();
+// One flake of the confetti thrown over a finished building, in colour `index` of the accent colours.
+inline constexpr int kConfettiColours = 6;
+PropModel MakeConfettiFlake(int index);
 
 // Street pieces. Lengths are in cells of 0.5 units.
 inline constexpr int kRoadWidthCells = 10;  // asphalt, curb to curb

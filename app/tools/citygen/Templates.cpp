@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
+#include "CarSprites.h"
 #include "CityPlan.h"
 #include "Props.h"
 
@@ -13,6 +16,7 @@ constexpr float kWorkerHeight = 2.0f;
 constexpr float kWorkerRadius = 0.35f;
 constexpr float kWorkerStartSpeed = 4.0f;     // the crew sets the real speed; this is the level-1 value
 constexpr float kWorkerAcceleration = 24.0f;  // units/s²: workers start and stop briskly
+constexpr float kWorkerFigureHeight = 2.75f;  // units: eleven cells of the worker's model
 constexpr float kLaneOffset = 1.0f;           // cars and the truck ride this far right of the centre line
 
 OJson Kinematic() {
@@ -45,6 +49,37 @@ OJson MeshTemplate(const std::string& name, const ModelInfo& m) {
     return t;
 }
 
+// A burst of flakes, each thrown up and out on its own body, spinning as it falls back.
+OJson ConfettiTemplate(Output& out, const std::string& name) {
+    constexpr int kFlakes = 24;
+    constexpr float kGoldenTurn = 2.39996f;  // radians: the flakes spread evenly round the circle
+    std::vector<ModelInfo> colours;
+    for (int c = 0; c < kConfettiColours; ++c) {
+        const PropModel flake = MakeConfettiFlake(c);
+        colours.push_back(out.AddModel(flake.name, flake.model, flake.voxSize));
+    }
+    OJson t;
+    t["name"] = name;
+    t["children"] = OJson::array();
+    for (int k = 0; k < kFlakes; ++k) {
+        const float angle = kGoldenTurn * static_cast<float>(k);
+        const float side = 2.5f + static_cast<float>(k % 4);       // units/s sideways
+        const float up = 7.0f + static_cast<float>(k % 5) * 1.2f;  // units/s upwards
+        OJson body = Comp("Rigidbody");
+        body["m_mass"] = 0.02;
+        body["m_velocity"] = Vec(std::cos(angle) * side, up, std::sin(angle) * side);
+        body["m_angularVelocity"] = Vec(4.0f + static_cast<float>(k % 3), static_cast<float>(k % 7), 3.0f);
+        OJson collider = Comp("SphereCollider");
+        collider["m_radius"] = 0.15;
+        OJson flake = Child(fmt::format("flake_{:02}", k + 1), {0, 0, 0});
+        flake["components"] = OJson::array({body, collider});
+        flake["children"] =
+            OJson::array({MeshObjectJson(colours[static_cast<size_t>(k % kConfettiColours)], "body")});
+        t["children"].push_back(flake);
+    }
+    return t;
+}
+
 OJson WorkerTemplate(Output& out) {
     const ModelInfo body = out.AddModel("worker", MakeWorker().model, MakeWorker().voxSize);
     const ModelInfo box = out.AddModel("worker_box", MakeWorkerBox().model, MakeWorkerBox().voxSize);
@@ -66,7 +101,9 @@ OJson WorkerTemplate(Output& out) {
     t["components"] =
         OJson::array({worker, agent, Box({0, kWorkerHeight / 2, 0}, {0.8f, kWorkerHeight, 0.8f}), Kinematic(),
                       Comp("Animator")});
-    OJson carry = Child("carry", {0, 1.0f, 0.55f});
+    // The box rides on the head: from above, where the camera looks from, a box in the arms hides behind
+    // the worker's own shoulders.
+    OJson carry = Child("carry", {0, kWorkerFigureHeight, 0.05f});
     OJson boxObj = MeshObjectJson(box, "box");
     boxObj["active"] = false;
     carry["children"] = OJson::array({boxObj});
@@ -151,6 +188,7 @@ TemplateNames MakeTemplates(Output& out, Random& rng, const std::vector<int>& us
             const ModelInfo m = out.AddModel(car.name, car.model, car.voxSize);
             const std::string name = fmt::format("Car_{:02}", i + 1);
             t[name] = CarTemplate(m);
+            AddCarSprite(out, name, car.model);
             names.cars.push_back(name);
             names.carLength[i] = static_cast<float>(m.sizeZ) * m.voxSize;
         }
@@ -206,6 +244,7 @@ TemplateNames MakeTemplates(Output& out, Random& rng, const std::vector<int>& us
         }
         simple(names.ground, MakeGroundTile(rng));
         simple(names.balloons, MakeBalloons());
+        t[names.confetti] = ConfettiTemplate(out, names.confetti);
         out.AddText("templates/props.json", JsonText(TemplatesFile(t)));
         names.files.push_back("templates/props.json");
     }

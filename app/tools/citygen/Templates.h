@@ -23,6 +23,7 @@ struct TemplateNames {
     std::vector<std::string> trees;
     std::string ground = "GroundTile";
     std::string balloons = "Balloons";
+    std::string confetti = "Confetti";  // thrown up over a building the moment it is finished
     // Junction pieces by their open sides (bits: 1 = -z, 2 = +x, 4 = +z, 8 = -x); empty where unused.
     std::string junctions[16];
     float carLength[8] = {};  // units, by car index

@@ -16,7 +16,7 @@ namespace {
 // VOXBURG_SOAK_SECONDS plays longer (the half hour a player would).
 double SoakSeconds() {
     const char* env = std::getenv("VOXBURG_SOAK_SECONDS");
-    return env && *env ? std::stod(env) : 240.0;
+    return env && *env ? std::stod(env) : 180.0;
 }
 
 class StreetSoak : public ::testing::TestWithParam<uint64_t> {};

@@ -1,0 +1,35 @@
+#include "ui/BuildingName.h"
+
+#include "game/GameProc.h"
+#include "scene/SceneObject.h"
+#include "voxel/IVoxObject.h"
+
+namespace vb {
+
+std::string BuildingName::Of(const SceneObject* building) {
+    const BuildingName* name = building ? building->GetComponent<BuildingName>() : nullptr;
+    return name ? name->m_title : std::string();
+}
+
+std::string BuildingName::OfLevel(int level) {
+    const GameProc* game = GameProc::Instance();
+    if (!game || level < 1) return {};
+    if (level > static_cast<int>(game->m_listObjs.size())) return {};
+    const IVoxObject* vox = game->m_listObjs[static_cast<size_t>(level - 1)].get();
+    return vox ? Of(&vox->Object()) : std::string();
+}
+
+void BuildingTitle::OnCreated() {
+    m_label = Object().GetComponent<Text>();
+}
+
+void BuildingTitle::Update() {
+    const GameProc* game = GameProc::Instance();
+    Text* label = m_label.get();
+    if (!label) return;
+    // The label is rewritten only when the name changes: the crew moves on rarely.
+    std::string name = BuildingName::Of(game ? game->CurrObj() : nullptr);
+    if (label->GetText() != name) label->SetText(std::move(name));
+}
+
+}  // namespace vb
