@@ -308,6 +308,17 @@ void PrefStore::DeleteAll() {
     m_clearAll = true;
 }
 
+namespace {
+std::function<void()>& SavedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void PrefStore::SetSavedHook(std::function<void()> hook) {
+    SavedHook() = std::move(hook);
+}
+
 bool PrefStore::Save(When when) {
     if (!HasUnsavedChanges()) return true;
     if (m_folder.empty()) {
@@ -359,6 +370,7 @@ bool PrefStore::Commit() {
     m_retryPause = 0;
     m_dirty.clear();
     m_clearAll = false;
+    if (m_db && SavedHook()) SavedHook()();
     return true;
 }
 

@@ -92,6 +92,10 @@ public:
     using Clock = std::function<double()>;
     void SetRetryClock(Clock clock) { m_clock = std::move(clock); }
 
+    // Called after every save that reached the file. A platform whose files live in memory until they are
+    // copied to lasting storage (the browser's) sets it once for the program.
+    static void SetSavedHook(std::function<void()> hook);
+
 private:
     struct Hash {
         using is_transparent = void;
