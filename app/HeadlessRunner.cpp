@@ -18,6 +18,7 @@
 #include "player/LabRecorder.h"
 #include "player/Player.h"
 #include "prefs/PrefStore.h"
+#include "prefs/SavePacing.h"
 #include "scene/World.h"
 
 namespace vb {
@@ -107,6 +108,9 @@ int HeadlessRunner::Run() {
         const auto frameLength = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(kFrameSeconds));
         auto nextFrame = std::chrono::steady_clock::now();
+        // Faster than real time the save commits by wall time; paced play saves as it goes.
+        std::optional<SavePacing> pacing;
+        if (!paced) pacing.emplace(PrefStore::Instance());
         long long frame = 0;
         for (; (paced || frame < sessionFrames) && !g_stopRequested; ++frame) {
             world.Frame(static_cast<float>(kFrameSeconds));
@@ -117,8 +121,11 @@ int HeadlessRunner::Run() {
             if (paced) {
                 nextFrame += frameLength;
                 std::this_thread::sleep_until(nextFrame);
+            } else {
+                pacing->Tick();
             }
         }
+        pacing.reset();  // what is pending is committed now, before the quit is heard
         frames += frame;
         if (lab) lab->Detach();
         // The player leaves: the game saves the purse and records the moment, so the next start knows how

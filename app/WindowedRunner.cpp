@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "GameSession.h"
 #include "HeadlessRunner.h"
@@ -18,26 +17,15 @@
 #include "gfx/Renderer.h"
 #include "gfx/Screenshot.h"
 #include "gfx/SdlInput.h"
+#include "host/Host.h"
 #include "input/Input.h"
 #include "log/Log.h"
 #include "player/Player.h"
 #include "prefs/PrefStore.h"
+#include "prefs/SavePacing.h"
 #include "render/Screen.h"
 
 namespace vb {
-namespace {
-
-// Web addresses open in the desktop's browser.
-class SdlBrowser : public BrowserBackend {
-public:
-    void Open(const std::string& url) override {
-        if (SDL_OpenURL(url.c_str()) != 0)
-            LogWarning("browser", "the desktop did not open {}: {}", url, SDL_GetError());
-    }
-};
-
-}  // namespace
-
 namespace {
 
 using WallClock = std::chrono::steady_clock;
@@ -78,42 +66,30 @@ public:
         Resized();
     }
 
-    // Plays until the window is closed, or until `seconds` of game time when given.
+    // Plays until the window is closed, or until `seconds` of game time when given (the browser plays
+    // for the life of the page and never returns).
     void Play(std::optional<double> seconds, WallClock::time_point started) {
-        auto next = WallClock::now();
-        auto last = WallClock::now();
-        bool first = true;
-        while (!m_quit && (!seconds || m_world.Time().unscaledTimeDouble() < *seconds)) {
-            Events();
-            if (m_quit) break;
-            if (!m_visible) {
-                SDL_WaitEventTimeout(nullptr, WindowedRunner::kHiddenWaitMilliseconds);
-                next = last = WallClock::now();
-                continue;
-            }
-            const double dt = std::min(SecondsSince(last), WindowedRunner::kMaxFrameSeconds);
-            last = WallClock::now();
-            m_world.Frame(static_cast<float>(first ? FrameSeconds(m_world) : dt));
-            if (m_player) m_player->Step();
-            m_window.Swap();
-            if (first) LogInfo("app", "first frame {:.0f} ms after start", SecondsSince(started) * 1000.0);
-            first = false;
-            // The cap holds the frame rate when vsync is off or refused (virtual displays refuse it).
-            next += std::chrono::duration_cast<WallClock::duration>(
-                std::chrono::duration<double>(FrameSeconds(m_world)));
-            if (next < WallClock::now()) next = WallClock::now();
-            std::this_thread::sleep_until(next);
-        }
+        m_last = WallClock::now();
+        RunFrameLoop({.frame = [this, seconds, started] { return Step(seconds, started); },
+                      .frameSeconds = [this] { return FrameSeconds(m_world); },
+                      .pageHidden = [this] { Hidden(); }});
     }
+
+    long long Frames() const { return m_frames; }
 
     // Simulates `seconds` undrawn, then draws `frames` and returns the last one.
     Texture Picture(double seconds, int frames) {
         m_render.SetEnabled(false);
         const auto steps = static_cast<long long>(seconds / WindowedRunner::kFrameSeconds + 0.5);
-        for (long long i = 0; i < steps && !m_quit; ++i) {
-            if (i % 60 == 0) Events();
-            m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
-            if (m_player) m_player->Step();
+        {
+            // The simulated minutes run faster than real time: the save commits by wall time meanwhile.
+            SavePacing pacing(PrefStore::Instance());
+            for (long long i = 0; i < steps && !m_quit; ++i) {
+                if (i % 60 == 0) Events();
+                m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
+                if (m_player) m_player->Step();
+                pacing.Tick();
+            }
         }
         m_render.SetEnabled(true);
         for (int i = 0; i < frames; ++i) {
@@ -130,6 +106,34 @@ public:
     void Leave() { m_world.Service<AppLifecycleHub>().NotifyQuit(); }
 
 private:
+    // One frame of play; false when the game should stop.
+    bool Step(std::optional<double> seconds, WallClock::time_point started) {
+        if (m_quit || (seconds && m_world.Time().unscaledTimeDouble() >= *seconds)) return false;
+        Events();
+        if (m_quit) return false;
+        if (!m_visible) {
+            SDL_WaitEventTimeout(nullptr, WindowedRunner::kHiddenWaitMilliseconds);
+            m_last = WallClock::now();
+            return true;
+        }
+        const double dt = std::min(SecondsSince(m_last), WindowedRunner::kMaxFrameSeconds);
+        m_last = WallClock::now();
+        m_world.Frame(static_cast<float>(m_frames == 0 ? FrameSeconds(m_world) : dt));
+        if (m_player) m_player->Step();
+        m_window.Swap();
+        if (m_frames == 0)
+            LogInfo("app", "first frame {:.0f} ms after start", SecondsSince(started) * 1000.0);
+        ++m_frames;
+        return true;
+    }
+
+    // The page went out of sight: a phone may end it without another frame, so the game hears it has
+    // lost focus and the save is written now.
+    void Hidden() {
+        Focus(false);
+        PrefStore::Instance().Save(PrefStore::When::Now);
+    }
+
     void Events() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -172,6 +176,8 @@ private:
             case SDL_WINDOWEVENT_SHOWN:
                 m_visible = true;
                 Resized();
+                // A page shown again may get no separate focus event.
+                if (SDL_GetWindowFlags(m_window.Sdl()) & SDL_WINDOW_INPUT_FOCUS) Focus(true);
                 break;
             case SDL_WINDOWEVENT_RESIZED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -217,6 +223,8 @@ private:
     RenderSystem m_render;
     bool m_visible = true;
     bool m_quit = false;
+    long long m_frames = 0;
+    WallClock::time_point m_last;
 };
 
 }  // namespace
@@ -242,23 +250,40 @@ int WindowedRunner::Run() {
         return kExitNoWindow;
     }
 
-    GameSession session(m_options);
+    // The whole run lives on the heap: the browser's frame loop outlives this call's stack.
+    struct Run {
+        explicit Run(const RunOptions& o) : options(o), session(options) {}
+        RunOptions options;
+        GameSession session;
+        Renderer renderer;
+        std::optional<Player> player;  // plays the game when asked (--bot, --player)
+        std::unique_ptr<WindowLoop> loop;
+    };
+    auto run = std::make_unique<Run>(m_options);
+    GameSession& session = run->session;
     if (!session.Start())
         return session.Refused() ? HeadlessRunner::kExitSaveInUse : HeadlessRunner::kExitSceneFailed;
+    PrepareSaveStorage();
     World& world = session.GetWorld();
-    Renderer renderer;
-    if (!renderer.Init(&world.Service<AssetStore>(), error)) {
+    if (!run->renderer.Init(&world.Service<AssetStore>(), error)) {
         fmt::print(stderr, "voxburg: cannot draw: {}\n", error);
         return kExitNoWindow;
     }
     // Sound picks OpenAL Soft, or the silent backend with one log line (VOXBURG_AUDIO may choose).
     world.Service<AudioSystem>().Backend();
-    // A player in front of a window opens web addresses in the desktop's browser.
-    world.Service<Browser>().SetBackend(std::make_unique<SdlBrowser>());
+    // A player in front of a window opens web addresses in the desktop's browser (or a new tab).
+    world.Service<Browser>().SetBackend(MakeLinkOpener());
 
-    std::optional<Player> player;
-    if (const PlayerStyle* style = FindPlayerStyle(m_options.player)) player.emplace(*style, m_options.seed);
-    WindowLoop loop(*window, world, renderer, player ? &*player : nullptr);
+    if (const PlayerStyle* style = FindPlayerStyle(m_options.player))
+        run->player.emplace(*style, m_options.seed);
+    run->loop =
+        std::make_unique<WindowLoop>(*window, world, run->renderer, run->player ? &*run->player : nullptr);
+    WindowLoop& loop = *run->loop;
+    SetReportSource([&world, &loop, started] {
+        return RunReportJson({.simulatedSeconds = world.Time().unscaledTimeDouble(),
+                              .frames = loop.Frames(),
+                              .wallSeconds = SecondsSince(started)});
+    });
     int code = 0;
     if (screenshot) {
         const Texture picture =
@@ -279,6 +304,7 @@ int WindowedRunner::Run() {
     }
     loop.Leave();
     if (!session.Finish() && code == 0) code = HeadlessRunner::kExitNotSaved;
+    run.reset();  // before the window that its drawing needs
     return code;
 }
 

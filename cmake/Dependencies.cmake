@@ -1,4 +1,8 @@
-# Every backend is a Debian package (scripts/deps.sh installs them).
+# Every backend is a Debian package (scripts/deps.sh installs them); the browser build has its own.
+if(EMSCRIPTEN)
+  include(cmake/web/Dependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (sanitizer build, warnings as errors) and runs all tests. The drawing tests draw on a
 # virtual X display (Xvfb with Mesa's software renderer), as anyone without a GPU would run the game.
+# Then the browser version is built and played in Chromium as a phone (WEB=0 leaves it out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${PRESET:-asan}
@@ -14,3 +15,6 @@ if command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x2000x24" env SDL_VIDEODRIVER=x11)
 fi
 "${run[@]}" ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)"
+if [ "${WEB:-1}" != 0 ]; then
+    scripts/web.sh --test
+fi

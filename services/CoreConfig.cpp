@@ -62,7 +62,10 @@ void CoreConfig::Apply(std::string_view text, const std::string& source) {
         {"AdBannerUnitId", &CoreConfig::m_adBannerUnitId},
         {"SocialProfileUrl", &CoreConfig::m_socialProfileUrl},
     };
-    for (const auto& [name, value] : doc.items()) {
+    for (const auto& item : doc.items()) {
+        // Named copies: a lambda may not capture a structured binding on every compiler we build with.
+        const std::string& name = item.key();
+        const auto& value = item.value();
         auto* field = std::find_if(std::begin(fields), std::end(fields),
                                    [&](const auto& f) { return name == f.first; });
         if (field == std::end(fields)) {

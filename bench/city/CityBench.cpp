@@ -1,6 +1,7 @@
 // The shipped city (its scene and interface, loaded as the game loads them) under whatever GL ES 3.0 the
 // machine has: the time from nothing to the first frame for a fresh save and for a save 20 buildings in,
-// and the cost of a frame of the nearly finished city, whole and around the current building.
+// the cost of a frame of the nearly finished city, whole and around the current building, and an hour of
+// headless play with the save on disk (HeadlessHour.cpp).
 //   build/release/bench/city/city_bench      (SDL_VIDEODRIVER=offscreen unless set)
 //   GFX_BENCH_PICTURES=dir also writes a picture of each view.
 #include <benchmark/benchmark.h>

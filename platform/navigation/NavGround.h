@@ -2,6 +2,8 @@
 // The walkable ground of a scene: a rectangle on the xz plane at the height of its object, and the size of
 // the agents the navigation mesh is made for. One per scene; the mesh is built from it when first needed
 // (the first frame, the first query) or by NavigationWorld::Build().
+#include <string>
+
 #include "math/Math.h"
 #include "scene/Component.h"
 
@@ -22,6 +24,9 @@ public:
     int m_tileSize = 64;         // cells per side of one tile; obstacles rebuild only the tiles they touch
     int m_maxAgents = 128;       // agents the crowd moves at once
     int m_maxObstacles = 1024;   // obstacle pieces (a large box is cut into several)
+    // The asset the content tools baked this ground's mesh into; the game starts from it and builds the
+    // mesh itself when it is missing or was made for another ground. Empty: always built.
+    std::string m_bakedMesh;
 
     template <typename V>
     void Visit(V& v) {
@@ -35,6 +40,7 @@ public:
         v.Field("m_tileSize", m_tileSize);
         v.Field("m_maxAgents", m_maxAgents);
         v.Field("m_maxObstacles", m_maxObstacles);
+        v.Field("m_bakedMesh", m_bakedMesh);
     }
 
     void OnEnabled() override;

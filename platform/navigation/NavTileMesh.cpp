@@ -13,7 +13,8 @@
 namespace vb {
 namespace {
 
-constexpr int kMaxLayersPerTile = 4;  // the ground is flat (one layer); room for what Recast may split off
+// The ground is flat (one layer); room for what Recast may split off.
+constexpr int kMaxLayersPerTile = NavTileGrid::kMaxLayersPerTile;
 constexpr int kMaxTileBits = 14;      // tiles addressable by a 32-bit polygon reference...
 constexpr int kTileAndPolyBits = 22;  // ...which spends 22 bits on tile and polygon, the rest on the salt
 constexpr int kMaxLayerCells = 255;   // a tile layer stores its size in one byte
@@ -81,12 +82,17 @@ std::unique_ptr<NavTileMesh> NavTileMesh::Create(const NavMeshSettings& settings
         return nullptr;
     }
     std::unique_ptr<NavTileMesh> mesh(new NavTileMesh(settings));
-    if (!mesh->Init()) return nullptr;
+    if (!mesh->Init() || !mesh->RasterizeTiles()) return nullptr;
+    if (std::string problem; !mesh->BuildTiles(problem)) {
+        LogError("navigation", "cannot build the navigation mesh: {}", problem);
+        return nullptr;
+    }
     return mesh;
 }
 
 bool NavTileMesh::Init() {
     const NavMeshSettings& s = m_settings;
+
     const NavTileGrid grid = NavTileGrid::For(s);
     m_parts = std::make_unique<NavTileParts>();
     m_filter.setIncludeFlags(kNavFlagWalk);
@@ -128,7 +134,12 @@ bool NavTileMesh::Init() {
         LogError("navigation", "cannot build the navigation mesh: Detour does not start");
         return false;
     }
+    return true;
+}
 
+bool NavTileMesh::RasterizeTiles() {
+    const NavMeshSettings& s = m_settings;
+    const NavTileGrid grid = NavTileGrid::For(s);
     for (int tz = 0; tz < grid.tilesZ; ++tz) {
         for (int tx = 0; tx < grid.tilesX; ++tx) {
             std::vector<NavTileLayer> layers;
@@ -147,11 +158,15 @@ bool NavTileMesh::Init() {
             }
         }
     }
+    return true;
+}
+
+bool NavTileMesh::BuildTiles(std::string& problem) {
+    const NavTileGrid grid = NavTileGrid::For(m_settings);
     for (int tz = 0; tz < grid.tilesZ; ++tz)
         for (int tx = 0; tx < grid.tilesX; ++tx)
             if (dtStatusFailed(m_tileCache->buildNavMeshTilesAt(tx, tz, m_navMesh.get()))) {
-                LogError("navigation", "cannot build the navigation mesh: tile ({}, {}) does not build", tx,
-                         tz);
+                problem = fmt::format("tile ({}, {}) does not build", tx, tz);
                 return false;
             }
     return true;

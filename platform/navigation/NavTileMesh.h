@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ class NavTileMesh {
 public:
     // Null (with a log line) when the settings are unusable or Detour fails.
     static std::unique_ptr<NavTileMesh> Create(const NavMeshSettings& settings);
+    // The same mesh from tile layers that Baked() wrote, without rasterising the ground again. Null, with
+    // the reason in `problem`, when they were made for other settings or do not read.
+    static std::unique_ptr<NavTileMesh> Load(const NavMeshSettings& settings, std::span<const uint8_t> baked,
+                                             std::string& problem);
+    // The ground's tile layers (obstacles are never in them) with a digest of what they were made from.
+    std::vector<uint8_t> Baked() const;
     ~NavTileMesh();
     NavTileMesh(const NavTileMesh&) = delete;
     NavTileMesh& operator=(const NavTileMesh&) = delete;
@@ -76,7 +83,10 @@ public:
 
 private:
     explicit NavTileMesh(const NavMeshSettings& settings);
-    bool Init();
+    bool Init();  // the tile cache, the mesh and the query, all empty
+    bool RasterizeTiles();
+    bool AddBakedTiles(std::span<const uint8_t> baked, std::string& problem);
+    bool BuildTiles(std::string& problem);  // the mesh's tiles from the layers in the tile cache
     bool AddPiece(const Vec3& center, const Vec3& half, float yaw, std::vector<uint32_t>& out);
     template <typename Request>
     bool Submit(Request request, int tiles);

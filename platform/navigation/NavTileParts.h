@@ -5,6 +5,7 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace vb {
@@ -40,6 +41,7 @@ struct NavTileLayer {
 
 // The grid of cells and tiles the settings make.
 struct NavTileGrid {
+    static constexpr int kMaxLayersPerTile = 4;
     float originX = 0, originZ = 0;  // world xz of cell (0, 0)
     int tilesX = 0, tilesZ = 0;
     int borderCells = 0;  // cells around a tile rasterised so erosion at its edges is right
@@ -49,6 +51,10 @@ struct NavTileGrid {
 
     static NavTileGrid For(const NavMeshSettings& s);
 };
+
+// Rises whenever the rasterisation below makes other layers from the same settings, so that baked layers
+// of the old kind are no longer taken.
+inline constexpr uint32_t kNavRasterVersion = 1;
 
 // Rasterises the ground rectangle into the layers of tile (tx, tz); false (with a log line) on failure.
 bool RasterizeGroundTile(const NavMeshSettings& s, const NavTileGrid& grid, int tx, int tz,

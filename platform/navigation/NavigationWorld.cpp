@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "assets/AssetStore.h"
 #include "log/Log.h"
 #include "navigation/NavAgent.h"
 #include "navigation/NavCrowd.h"
@@ -71,7 +72,10 @@ bool NavigationWorld::Build() {
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
-    m_mesh = NavTileMesh::Create(NavMeshSettings::FromGround(*m_ground));
+    const NavMeshSettings settings = NavMeshSettings::FromGround(*m_ground);
+    m_mesh = LoadBaked(settings);
+    const bool baked = m_mesh != nullptr;
+    if (!m_mesh) m_mesh = NavTileMesh::Create(settings);
     if (m_mesh) m_crowd = NavCrowd::Create(*m_mesh, m_ground->m_maxAgents);
     if (!m_crowd) {
         m_mesh.reset();
@@ -82,10 +86,26 @@ bool NavigationWorld::Build() {
     ++m_meshVersion;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    LogInfo("navigation", "navigation mesh of '{}' built in {:.1f} ms", m_ground->Object().Path(), ms);
+    LogInfo("navigation", "navigation mesh of '{}' {} in {:.1f} ms", m_ground->Object().Path(),
+            baked ? "loaded from " + m_ground->m_bakedMesh : std::string("built"), ms);
     SyncObstacles();
     AttachWaitingAgents();
     return true;
+}
+
+std::unique_ptr<NavTileMesh> NavigationWorld::LoadBaked(const NavMeshSettings& settings) {
+    const std::string& asset = m_ground->m_bakedMesh;
+    if (asset.empty()) return nullptr;
+    const AssetStore& assets = m_world.Service<AssetStore>();
+    std::string problem = "it is missing";
+    std::unique_ptr<NavTileMesh> mesh;
+    if (assets.Exists(asset)) mesh = NavTileMesh::Load(settings, assets.Read(asset), problem);
+    if (!mesh && !m_bakedRefused) {
+        m_bakedRefused = true;
+        LogWarning("navigation", "the baked navigation mesh {} is not used ({}): the mesh is built instead",
+                   asset, problem);
+    }
+    return mesh;
 }
 
 bool NavigationWorld::EnsureBuilt() {

@@ -20,6 +20,7 @@ class NavGround;
 class NavMeshObstacle;
 class NavTileMesh;
 class NavCrowd;
+struct NavMeshSettings;
 
 class NavigationWorld final : public WorldService, public WorldSystem {
 public:
@@ -73,6 +74,8 @@ private:
 
     // Builds the mesh if there is a ground and none was built (or failed) for it yet.
     bool EnsureBuilt();
+    // The mesh from the ground's baked file; null when there is none or it does not fit (said once).
+    std::unique_ptr<NavTileMesh> LoadBaked(const NavMeshSettings& settings);
     void TearDown();
     void SyncObstacles();
     void Carve(NavMeshObstacle& obstacle, const NavBox& box);
@@ -82,7 +85,8 @@ private:
 
     World& m_world;
     NavGround* m_ground = nullptr;
-    bool m_buildFailed = false;  // for the current ground; Build() tries again
+    bool m_buildFailed = false;   // for the current ground; Build() tries again
+    bool m_bakedRefused = false;  // the baked file was found wanting once, and said so
     std::unique_ptr<NavTileMesh> m_mesh;
     std::unique_ptr<NavCrowd> m_crowd;
     std::vector<NavAgent*> m_agents;

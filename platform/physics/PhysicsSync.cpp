@@ -63,11 +63,18 @@ void PhysicsWorld::Impl::RefreshObject(SceneObject& object, const Rigidbody* lea
 }
 
 void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
-    const PhysicsPose pose = PoseOf(*e.object);
+    const uint64_t stamp = e.object->PoseStamp();
+    const bool moved = stamp != e.poseStamp;
+    if (moved) {
+        e.pose = PoseOf(*e.object);
+        e.poseStamp = stamp;
+        e.poseFinite = e.pose.IsFinite();
+    }
+    const PhysicsPose& pose = e.pose;
     const Vec3 absScale = glm::abs(pose.scale);
     const ColliderShape shape = e.collider->Shape(absScale);
     std::string problem;
-    if (!pose.IsFinite())
+    if (!e.poseFinite)
         problem = "its object's position, rotation or scale is not a number";
     else if (!shape.valid)
         problem = fmt::format("{} at scale ({}, {}, {}) is not a positive size", e.collider->DescribeSize(),
@@ -113,7 +120,17 @@ void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
         }
         return;
     }
+    if (!moved && e.collider->m_center == e.placedCenter) return;
     e.bullet->setWorldTransform(TransformOf(e, pose));
+    e.placedCenter = e.collider->m_center;
+    e.bullet->forceActivationState(DISABLE_DEACTIVATION);
+    e.movedSinceStep = true;
+}
+
+void PhysicsWorld::Impl::Settle(ColliderEntry& e) {
+    if (!e.inWorld || e.Dynamic()) return;
+    e.bullet->forceActivationState(e.movedSinceStep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    e.movedSinceStep = false;
 }
 
 void PhysicsWorld::Impl::Rebuild(ColliderEntry& e, const BuiltShape& want, const PhysicsPose& pose) {
@@ -155,6 +172,8 @@ void PhysicsWorld::Impl::Rebuild(ColliderEntry& e, const BuiltShape& want, const
         co->setUserPointer(&e);
         bullet.addCollisionObject(co.get());
         e.bullet = std::move(co);
+        e.placedCenter = e.collider->m_center;
+        e.movedSinceStep = true;
     }
     e.inWorld = true;
     boundsValid = false;

@@ -59,9 +59,13 @@ PhysicsWorld::Impl::Impl() {
     bullet.getPairCache()->setOverlapFilterCallback(&pairFilter);
 
     bullet.setGravity(ToBt(gravity));
+    // Only what moved gets a new box; colliders at rest keep theirs (see Settle).
+    bullet.setForceUpdateAllAabbs(false);
     ground.setCollisionShape(&groundShape);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -kGroundHalfDepth, 0)));
     bullet.addCollisionObject(&ground);
+    // The ground never moves: bodies at rest on it are not tested against it again.
+    ground.forceActivationState(ISLAND_SLEEPING);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -178,8 +182,10 @@ void PhysicsWorld::OnFixedStep(float dt) {
         b->Object().SetPosition(b->m_movePosition);
     }
     m.SyncAll();
-    for (auto& e : m.entries)
+    for (auto& e : m.entries) {
         if (e->Dynamic() && e->body) m.PushBodyValues(*e);
+        m.Settle(*e);
+    }
     m.bullet.stepSimulation(dt, 0);
     for (auto& e : m.entries)
         if (e->Dynamic() && e->body) m.PullBodyValues(*e);

@@ -46,6 +46,14 @@ struct ColliderEntry {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for a dynamic role
 
+    // The object's world pose as of `poseStamp`, and the centre the Bullet object was last placed with; a
+    // collider whose object has not moved keeps both and its Bullet object rests (see Settle).
+    uint64_t poseStamp = 0;
+    PhysicsPose pose;
+    bool poseFinite = true;
+    Vec3 placedCenter{0};
+    bool movedSinceStep = true;
+
     // What a dynamic body last wrote to its object and read of its motion, to see what a script changed.
     Vec3 writtenLocalPosition{0};
     Quat writtenLocalRotation = kQuatIdentity;
@@ -79,6 +87,9 @@ struct PhysicsWorld::Impl {
     void PushBodyValues(ColliderEntry& e);  // velocities, gravity and force into a dynamic body
     void PullBodyValues(ColliderEntry& e);  // its pose and velocities back out
     void SyncAll();
+    // Before a step: a collider that has not moved since the last step rests, so Bullet neither renews its
+    // box nor tests it against others at rest (their contacts stay as they were found).
+    void Settle(ColliderEntry& e);
     void SyncPending();  // the colliders added since the last sync
     void GatherContacts();
     const btVector3* CollidersBox();  // min and max around every collider in the world, or null if none

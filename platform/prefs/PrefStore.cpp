@@ -308,6 +308,17 @@ void PrefStore::DeleteAll() {
     m_clearAll = true;
 }
 
+namespace {
+std::function<void()>& SavedHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void PrefStore::SetSavedHook(std::function<void()> hook) {
+    SavedHook() = std::move(hook);
+}
+
 bool PrefStore::Save(When when) {
     if (!HasUnsavedChanges()) return true;
     if (m_folder.empty()) {
@@ -316,6 +327,8 @@ bool PrefStore::Save(When when) {
         m_clearAll = false;
         return true;
     }
+    // Fast-forward commits by wall time (see SavePacing); a save that must happen now always goes.
+    if (when == When::Due && m_commitGate && !m_commitGate()) return true;
     if (m_inUse) return false;
     if (m_trouble != SaveTrouble::None && when == When::Due &&
         (m_clock ? m_clock() : SteadySeconds()) < m_retryAt)
@@ -357,6 +370,7 @@ bool PrefStore::Commit() {
     m_retryPause = 0;
     m_dirty.clear();
     m_clearAll = false;
+    if (m_db && SavedHook()) SavedHook()();
     return true;
 }
 

@@ -82,12 +82,19 @@ public:
     enum class When { Due, Now };
     bool Save(When when = When::Due);
     bool HasUnsavedChanges() const { return m_clearAll || !m_dirty.empty(); }
+    // While a gate is set, a save that is merely due commits only when the gate says so; otherwise the
+    // writes wait for a later save and the call counts as done (see SavePacing). `Now` always commits.
+    void SetCommitGate(std::function<bool()> gate) { m_commitGate = std::move(gate); }
 
     static constexpr double kFirstRetrySeconds = 1.0;
     static constexpr double kLongestRetrySeconds = 60.0;
     // Seconds on a steady clock, for the pause between tries; tests set their own.
     using Clock = std::function<double()>;
     void SetRetryClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Called after every save that reached the file. A platform whose files live in memory until they are
+    // copied to lasting storage (the browser's) sets it once for the program.
+    static void SetSavedHook(std::function<void()> hook);
 
 private:
     struct Hash {
@@ -108,6 +115,7 @@ private:
     ValueMap m_values;
     std::unordered_set<std::string, Hash, std::equal_to<>> m_dirty;
     bool m_clearAll = false;
+    std::function<bool()> m_commitGate;
     bool m_inUse = false;
     bool m_mayReopen = false;  // what is in memory started from the file, so it may be written back
     SaveTrouble m_trouble = SaveTrouble::None;  // of the last try

@@ -5,8 +5,6 @@
 
 namespace vb {
 
-World& Component::GetWorld() const { return m_object->GetWorld(); }
-
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
@@ -23,7 +21,9 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::IsActiveAndEnabled() const { return m_enabled && m_object && m_object->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return m_enabled && m_object && m_object->ActiveInHierarchy();
+}
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
     GetWorld().Sequences().Invoke(this, std::move(name), delay, -1.0, std::move(fn));
@@ -33,9 +33,13 @@ void Component::InvokeRepeating(std::string name, float delay, float rate, std::
     GetWorld().Sequences().Invoke(this, std::move(name), delay, rate, std::move(fn));
 }
 
-void Component::CancelInvoke(std::string_view name) { GetWorld().Sequences().CancelInvoke(this, name); }
+void Component::CancelInvoke(std::string_view name) {
+    GetWorld().Sequences().CancelInvoke(this, name);
+}
 
-bool Component::IsInvoking(std::string_view name) const { return GetWorld().Sequences().IsInvoking(this, name); }
+bool Component::IsInvoking(std::string_view name) const {
+    return GetWorld().Sequences().IsInvoking(this, name);
+}
 
 SequenceHandle Component::StartCoroutine(Task task) {
     // Like the engine it stands in for, an inactive object cannot start sequences.
@@ -43,8 +47,12 @@ SequenceHandle Component::StartCoroutine(Task task) {
     return GetWorld().Sequences().Start(this, std::move(task));
 }
 
-void Component::StopCoroutine(SequenceHandle handle) { GetWorld().Sequences().Stop(handle); }
+void Component::StopCoroutine(SequenceHandle handle) {
+    GetWorld().Sequences().Stop(handle);
+}
 
-void Component::StopAllCoroutines() { GetWorld().Sequences().StopAll(this); }
+void Component::StopAllCoroutines() {
+    GetWorld().Sequences().StopAll(this);
+}
 
 }  // namespace vb

@@ -21,7 +21,7 @@ public:
     ~Component() override = default;
 
     SceneObject& Object() const { return *m_object; }
-    World& GetWorld() const;
+    World& GetWorld() const { return *m_world; }
     const ComponentType* Type() const { return m_type; }
 
     bool Enabled() const { return m_enabled; }
@@ -57,6 +57,8 @@ private:
     friend class World;
 
     SceneObject* m_object = nullptr;
+    World* m_world =
+        nullptr;  // its object's, which never changes: asked for on every step of many components
     const ComponentType* m_type = nullptr;
     bool m_enabled = true;
     bool m_created = false;

@@ -1,6 +1,7 @@
 #include "scene/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "log/Log.h"
@@ -8,7 +9,17 @@
 
 namespace vb {
 
-SceneObject::SceneObject(World& world, std::string name) : m_world(&world), m_name(std::move(name)) {}
+namespace {
+std::atomic<uint64_t> g_poseClock{0};
+}  // namespace
+
+void SceneObject::PoseChanged() {
+    m_poseSerial = g_poseClock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+SceneObject::SceneObject(World& world, std::string name) : m_world(&world), m_name(std::move(name)) {
+    PoseChanged();
+}
 
 SceneObject::~SceneObject() = default;
 
@@ -27,18 +38,33 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && m_activeSelf;
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
-    if (now) m_world->Activated(*this);
-    else m_world->Deactivated(*this);
+    if (now)
+        m_world->Activated(*this);
+    else
+        m_world->Deactivated(*this);
     // Hooks may add or remove children, so the list is re-read on every step.
-    for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
+    for (size_t i = 0; i < m_children.size(); ++i)
+        m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
 }
 
-Mat4 SceneObject::ParentToWorld() const { return m_parent ? m_parent->LocalToWorld() : Mat4(1.0f); }
+uint64_t SceneObject::PoseStamp() const {
+    uint64_t stamp = 0;
+    for (const SceneObject* o = this; o; o = o->m_parent) stamp = std::max(stamp, o->m_poseSerial);
+    return stamp;
+}
+
+Mat4 SceneObject::ParentToWorld() const {
+    return m_parent ? m_parent->LocalToWorld() : Mat4(1.0f);
+}
 
 Mat4 SceneObject::LocalToWorld() const {
+    const uint64_t stamp = PoseStamp();
+    if (stamp == m_localToWorldStamp) return m_localToWorld;
     Mat4 m = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation);
     m = glm::scale(m, m_localScale);
-    return m_parent ? m_parent->LocalToWorld() * m : m;
+    m_localToWorld = m_parent ? m_parent->LocalToWorld() * m : m;
+    m_localToWorldStamp = stamp;
+    return m_localToWorld;
 }
 
 Vec3 SceneObject::Position() const {
@@ -46,19 +72,25 @@ Vec3 SceneObject::Position() const {
     return Vec3(m_parent->LocalToWorld() * Vec4(m_localPosition, 1.0f));
 }
 
-Quat SceneObject::Rotation() const { return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation; }
+Quat SceneObject::Rotation() const {
+    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+}
 
-Vec3 SceneObject::LossyScale() const { return m_parent ? m_parent->LossyScale() * m_localScale : m_localScale; }
+Vec3 SceneObject::LossyScale() const {
+    return m_parent ? m_parent->LossyScale() * m_localScale : m_localScale;
+}
 
 void SceneObject::SetPosition(const Vec3& world) {
-    m_localPosition = m_parent ? Vec3(glm::inverse(m_parent->LocalToWorld()) * Vec4(world, 1.0f)) : world;
+    SetLocalPosition(m_parent ? Vec3(glm::inverse(m_parent->LocalToWorld()) * Vec4(world, 1.0f)) : world);
 }
 
 void SceneObject::SetRotation(const Quat& world) {
-    m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->Rotation()) * world) : world;
+    SetLocalRotation(m_parent ? glm::normalize(glm::inverse(m_parent->Rotation()) * world) : world);
 }
 
-Vec3 SceneObject::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 SceneObject::TransformPoint(const Vec3& local) const {
+    return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+}
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
@@ -86,6 +118,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     m_parent = parent;
+    PoseChanged();
     parent->m_children.push_back(std::move(self));
     if (keepWorldPose) {
         SetPosition(pos);
@@ -127,6 +160,7 @@ Component& SceneObject::AddComponent(const ComponentType& type) {
 
 void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType& type) {
     c->m_object = this;
+    c->m_world = m_world;
     c->m_type = &type;
     Component* raw = c.get();
     m_components.push_back(std::move(c));

@@ -42,9 +42,21 @@ public:
     const Vec3& LocalPosition() const { return m_localPosition; }
     const Quat& LocalRotation() const { return m_localRotation; }
     const Vec3& LocalScale() const { return m_localScale; }
-    void SetLocalPosition(const Vec3& p) { m_localPosition = p; }
-    void SetLocalRotation(const Quat& q) { m_localRotation = q; }
-    void SetLocalScale(const Vec3& s) { m_localScale = s; }
+    void SetLocalPosition(const Vec3& p) {
+        if (p != m_localPosition) PoseChanged();
+        m_localPosition = p;
+    }
+    void SetLocalRotation(const Quat& q) {
+        if (q != m_localRotation) PoseChanged();
+        m_localRotation = q;
+    }
+    void SetLocalScale(const Vec3& s) {
+        if (s != m_localScale) PoseChanged();
+        m_localScale = s;
+    }
+    // Rises whenever the world pose may have changed (a new local value here or on a parent, a new
+    // parent); equal stamps mean the same world pose, so a cached pose can be kept.
+    uint64_t PoseStamp() const;
     Vec3 Position() const;
     Quat Rotation() const;
     Vec3 LossyScale() const;
@@ -124,6 +136,7 @@ private:
     void Attach(std::unique_ptr<Component> c, const ComponentType& type);
     void UpdateActiveInHierarchy(bool parentActive);
     Mat4 ParentToWorld() const;
+    void PoseChanged();
 
     World* m_world;
     std::string m_name;
@@ -135,6 +148,11 @@ private:
     Vec3 m_localPosition{0};
     Quat m_localRotation = kQuatIdentity;
     Vec3 m_localScale{1};
+    uint64_t m_poseSerial;  // from one clock for all objects, so a new parent's stamp is newer too
+    // LocalToWorld as of the pose stamp it was worked out at: most objects stand still, and asking a
+    // moving one's parents again costs no more than a comparison.
+    mutable Mat4 m_localToWorld{1.0f};
+    mutable uint64_t m_localToWorldStamp = 0;
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;

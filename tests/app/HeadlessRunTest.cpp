@@ -191,44 +191,71 @@ TEST(HeadlessRun, AReturningPlayerClosesTheGameBetweenSessionsAndTheTimeAwayIsGr
     EXPECT_GT(rows[245][5].get<int>(), rows[239][5].get<int>());  // coins earned
 }
 
-TEST(HeadlessRun, ATerminatedRunSavesAndExitsCleanly) {
-    SaveDir save;
+// Starts the game with `extra`, lets it play until its first frame has run and `playMs` more, stops it
+// with SIGTERM and collects its output and exit status.
+RunResult PlayUntilTerminated(const SaveDir& save, const std::string& extra, int playMs) {
+    RunResult r;
     int out[2];
-    ASSERT_EQ(::pipe(out), 0);
+    if (::pipe(out) != 0) return r;
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return r;
     if (pid == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        // Paced in real time, until told to stop.
-        const std::string cmd = "exec " + Command(save, "") + " 2>/dev/null";
+        const std::string cmd = "exec " + Command(save, extra) + " 2>/dev/null";
         ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
-    // The first frame has run once the level-start event is in the save folder; a little more play, then
-    // the stop.
+    // The first frame has run once the level-start event is in the save folder.
     const auto started = std::chrono::steady_clock::now();
     while (!fs::exists(save.Path() / "analytics.jsonl") &&
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(playMs));
     ::kill(pid, SIGTERM);
-    std::string text;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while ((n = ::read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
     ::close(out[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    const Json j = LastLine(text);
-    ASSERT_TRUE(j.is_object()) << text;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.report = LastLine(r.out);
+    return r;
+}
+
+TEST(HeadlessRun, ATerminatedRunSavesAndExitsCleanly) {
+    SaveDir save;
+    // Paced in real time, until told to stop.
+    const RunResult r = PlayUntilTerminated(save, "", 500);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const Json& j = r.report;
+    ASSERT_TRUE(j.is_object()) << r.out;
     EXPECT_GT(j["frames"].get<int>(), 0);
     EXPECT_EQ(j["current_building"].get<int>(), 1);
     EXPECT_TRUE(fs::exists(save.Path() / "prefs.sqlite"));
+}
+
+TEST(HeadlessRun, AFastForwardStoppedBySignalKeepsWhatItReports) {
+    SaveDir save;
+    // Far faster than real time, so the save commits by wall time; the stop comes mid-run.
+    const RunResult stopped = PlayUntilTerminated(save, "--simulate 100000", 1500);
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.out;
+    ASSERT_TRUE(stopped.report.is_object()) << stopped.out;
+    ASSERT_LT(stopped.report["simulated_s"].get<double>(), 100000);
+    ASSERT_GT(stopped.report["simulated_s"].get<double>(), 60) << "it ran faster than real time";
+
+    const RunResult again = Play(save, "--simulate 0.02");
+    ASSERT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(again.report["level"], stopped.report["level"]);
+    EXPECT_EQ(again.report["current_building"], stopped.report["current_building"]);
+    EXPECT_EQ(again.report["coins"], stopped.report["coins"]);
+    EXPECT_EQ(again.report["diamonds"], stopped.report["diamonds"]);
+    // Progress is written at most once a second of play: a delivery of the last second may be lost.
+    EXPECT_LE(again.report["current_bricks"].get<int>(), stopped.report["current_bricks"].get<int>());
+    EXPECT_GE(again.report["current_bricks"].get<int>(), stopped.report["current_bricks"].get<int>() - 2);
 }
 
 // The first copy holds its save; a second one on the same folder says why it will not play and stops

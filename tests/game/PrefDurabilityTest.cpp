@@ -10,6 +10,7 @@
 
 #include "SaveFixture.h"
 #include "prefs/PrefStore.h"
+#include "prefs/SavePacing.h"
 
 namespace vb {
 namespace {
@@ -68,6 +69,68 @@ TEST(PrefDurabilityTest, KilledWriterLeavesTheLastSavedValueOrTheOneBefore) {
             << "stored " << stored << ", reported " << reported;
         next = stored + 1;
     }
+}
+
+// The child fast-forwards: it saves 1, 2, 3... as fast as it can with the commits paced by wall time, and
+// reports a value on the pipe each time it was committed.
+[[noreturn]] void WriteCounterPaced(const std::filesystem::path& folder, double interval, int reportFd) {
+    World world;
+    PrefStore& store = PrefStore::Instance();
+    if (!store.Open(folder)) _exit(2);
+    SavePacing pacing(store, interval);
+    for (int v = 1;; ++v) {
+        const int commits = pacing.Commits();
+        store.SetInt(kKey, v);
+        store.Save();
+        pacing.Tick();
+        if (pacing.Commits() != commits && write(reportFd, &v, sizeof v) != sizeof v) _exit(4);
+    }
+}
+
+TEST(PrefDurabilityTest, FastForwardCommitsAFewTimesAWallSecondAndAKillKeepsTheLastCommit) {
+    TempFolder dir;
+    constexpr double kInterval = 0.1;
+    constexpr int kRunMs = 700;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        WriteCounterPaced(dir.Path(), kInterval, fds[1]);
+    }
+    close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRunMs));
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
+    std::vector<int> committed;
+    for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) committed.push_back(v);
+    close(fds[0]);
+    ASSERT_FALSE(committed.empty()) << "nothing was committed in " << kRunMs << " ms";
+    // At most one commit per interval, though thousands of saves were asked for.
+    EXPECT_LE(committed.size(), static_cast<size_t>(kRunMs / 1000.0 / kInterval) + 1);
+    EXPECT_GT(committed.back(), 100 * static_cast<int>(committed.size()));
+
+    GameRun run(dir.Path());
+    const int stored = PrefStore::Instance().GetInt(kKey, -1);
+    // The last reported commit is durable; the kill may have hit after a later commit, before its report.
+    EXPECT_GE(stored, committed.back());
+}
+
+TEST(PrefDurabilityTest, PendingWritesAreCommittedWhenFastForwardEnds) {
+    TempFolder dir;
+    {
+        GameRun run(dir.Path());
+        PrefStore& store = PrefStore::Instance();
+        SavePacing pacing(store, 3600);
+        store.SetInt(kKey, 7);
+        EXPECT_TRUE(store.Save());
+        EXPECT_TRUE(store.HasUnsavedChanges()) << "held for a commit by wall time";
+    }
+    GameRun again(dir.Path());
+    EXPECT_EQ(PrefStore::Instance().GetInt(kKey, -1), 7);
 }
 
 }  // namespace

@@ -290,6 +290,33 @@ TEST(PrefStoreTest, OlderAndNewerLayoutsKeepTheirValues) {
     EXPECT_EQ(RawSchemaVersion(SaveFile(dir)), 7);
 }
 
+// The browser copies the save folder to lasting storage after each save: the hook hears every save that
+// reached the file, and no save that stayed in memory or had nothing to write.
+TEST(PrefStoreTest, TheSavedHookHearsEverySaveThatReachedTheFile) {
+    TempFolder dir;
+    World world;
+    int heard = 0;
+    PrefStore::SetSavedHook([&heard] { ++heard; });
+    struct Unhook {
+        ~Unhook() { PrefStore::SetSavedHook({}); }
+    } unhook;
+    PrefStore& store = PrefStore::Instance();
+
+    store.SetInt("in_memory", 1);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(heard, 0) << "a store in memory has nothing to copy";
+
+    ASSERT_TRUE(store.Open(dir.Path()));
+    store.SetInt("curr_level", 3);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(heard, 1) << "nothing changed, nothing to copy";
+    store.DeleteKey("curr_level");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(heard, 2);
+}
+
 TEST(SaveFolderTest, OptionThenXdgThenHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const char* oldHome = std::getenv("HOME");

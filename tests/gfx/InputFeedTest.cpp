@@ -93,6 +93,22 @@ TEST_F(InputFeedTest, AFingerWhoseEndWasLostStartsAgainCleanly) {
     EXPECT_EQ(input.TouchCount(), 1);
 }
 
+// A phone's browser passes on whatever its screen reports: a dozen fingers, some off the edge.
+TEST_F(InputFeedTest, ADozenFingersOnAndOffTheScreenAllBeginAndEnd) {
+    constexpr int kFingers = 12;
+    for (int i = 0; i < kFingers; ++i)
+        Finger(SDL_FINGERDOWN, 100 + i, static_cast<float>(i) / 4 - 0.5f, 1.25f - static_cast<float>(i) / 8);
+    Frame();
+    EXPECT_EQ(input.TouchCount(), kFingers);
+    for (int i = 0; i < kFingers; ++i) Finger(SDL_FINGERMOTION, 100 + i, 0.5f, 0.5f);
+    Frame();
+    for (int i = 0; i < kFingers; ++i) Finger(SDL_FINGERUP, 100 + i, 0.5f, 0.5f);
+    Frame();
+    Frame();
+    EXPECT_EQ(input.TouchCount(), 0);
+    EXPECT_EQ(feed.ActiveScreenFingers(), 0);
+}
+
 TEST_F(InputFeedTest, TheMouseIsOneFingerAndTouchMadeMouseEventsAreIgnored) {
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100, SDL_TOUCH_MOUSEID);
     Frame();

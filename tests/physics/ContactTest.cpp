@@ -28,6 +28,47 @@ TEST_F(ContactTest, BeginStayEndOncePerStepOlderColliderFirst) {
     EXPECT_EQ(Physics().ContactCount(), 0u);
 }
 
+// Colliders that have not moved are not tested against each other again; their contacts stay as they
+// were, and any change that moves one (its own pose, a parent's, its centre, a move seen by an early sync)
+// is noticed at the next step.
+TEST_F(ContactTest, CollidersAtRestKeepTheirContactsUntilOneMoves) {
+    SceneObject& car = Box("car", {0, 0, 0}, Vec3(2));
+    Body(car);
+    SceneObject& lot = world.CreateObject("lot");
+    SceneObject& kerb = Box("kerb", {1.4f, 0, 0});
+    kerb.SetParent(&lot, false);
+    kerb.SetLocalPosition({1.4f, 0, 0});
+    Step();
+    EXPECT_EQ(Take(), (Lines{"car begin kerb", "kerb begin car"}));
+    Step(30);
+    EXPECT_EQ(Take().size(), 60u) << "a stay for each side on every step at rest";
+
+    lot.SetPosition({5, 0, 0});  // the parent moves; the kerb goes with it
+    Step();
+    EXPECT_EQ(Take(), (Lines{"car end kerb", "kerb end car"}));
+    lot.SetPosition({0, 0, 0});
+    Step();
+    EXPECT_EQ(Take(), (Lines{"car begin kerb", "kerb begin car"}));
+
+    kerb.GetComponent<BoxCollider>()->m_center = {4, 0, 0};  // the object stays, its box moves
+    Step();
+    EXPECT_EQ(Take(), (Lines{"car end kerb", "kerb end car"}));
+    kerb.GetComponent<BoxCollider>()->m_center = {0, 0, 0};
+    Step();
+    EXPECT_EQ(Take(), (Lines{"car begin kerb", "kerb begin car"}));
+
+    // A move seen early by a sync within the frame still counts at the next step.
+    car.SetPosition({-6, 0, 0});
+    Physics().SyncTransforms();
+    Step();
+    EXPECT_EQ(Take(), (Lines{"car end kerb", "kerb end car"}));
+    car.SetPosition({0, 0, 0});
+    car.SetPosition({0, 0, 0});  // setting the same place again is no move
+    Physics().SyncTransforms();
+    Step();
+    EXPECT_EQ(Take(), (Lines{"car begin kerb", "kerb begin car"}));
+}
+
 TEST_F(ContactTest, EndsGoFirstThenBeginsThenStaysEachInCreationOrder) {
     Box("zone", {0, 0, 0}, Vec3(4), true);
     SceneObject& a = Box("a", {0, 0, 0});

@@ -11,8 +11,9 @@
 //                             that say the same as one material)
 // (<name> is the model's file name with "." made "_", e.g. house_01_vox), and records in the scene the
 // box ("m_cacheMapSize", "m_cacheMapOffset"), the brick count ("m_totalVoxels") and, unless another
-// material was authored, "m_materialSolid". Files whose bytes would not change are left alone; the output
-// is the same byte for byte on every run.
+// material was authored, "m_materialSolid". A scene with a NavGround also gets its ground's navigation
+// mesh baked next to it (<scene>_nav.bytes, named in the ground's "m_bakedMesh"). Files whose bytes would
+// not change are left alone; the output is the same byte for byte on every run.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>

@@ -182,6 +182,8 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         baked[i] = std::move(*b);
     }
     Progress(options, err, models.size(), models.size(), "");
+    auto navigation = BakeNavigation(*scene, sceneFile, options.assets, &error);
+    if (!navigation) errors.push_back(error);
     if (!errors.empty()) {
         for (const std::string& e : errors) err << "voxburg-bake: " << e << "\n";
         err << "voxburg-bake: nothing written\n";
@@ -217,6 +219,13 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         if (authored == c.end() || !authored->is_string() || authored->get<std::string>().empty() ||
             authored->get<std::string>() == material)
             c["m_materialSolid"] = material;
+    }
+    if (navigation->component) {
+        if (!WriteIfChanged(options.assets / (navigation->asset + ".bytes"), navigation->bytes, &error)) {
+            err << "voxburg-bake: " << error << "\n";
+            return 1;
+        }
+        (*navigation->component)["m_bakedMesh"] = navigation->asset;
     }
     std::string text;
     Dump(*scene, 0, text);

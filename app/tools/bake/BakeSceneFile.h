@@ -40,9 +40,20 @@ std::vector<SceneModel> CollectModels(const std::vector<SceneBuilding>& building
                                       std::vector<std::string>& errors);
 std::optional<LoadedModel> ReadModel(const AssetStore& assets, const SceneModel& model, std::string* error);
 
+// The baked navigation mesh of the scene's ground, to be written as `asset` + ".bytes" under the asset
+// folder and named in the ground's "m_bakedMesh" (`component`). Without a NavGround in the scene: nothing
+// (no component). Nothing at all, with the reason, when the ground cannot be baked.
+struct BakedNavigation {
+    OrderedJson* component = nullptr;
+    std::string asset;  // "scenes/city_nav": next to the scene
+    std::vector<uint8_t> bytes;
+};
+std::optional<BakedNavigation> BakeNavigation(OrderedJson& scene, const std::filesystem::path& sceneFile,
+                                              const std::filesystem::path& assets, std::string* error);
+
 // "Palettes/palette_<hash of the picture>": one texture per distinct palette.
 std::string PaletteAsset(const std::vector<uint8_t>& png);
-std::string MaterialAsset(const std::string& name);  // "Materials/house_01_vox"
+std::string MaterialAsset(const std::string& name);    // "Materials/house_01_vox"
 std::string MaterialJson(const std::string& palette);  // the voxel material showing that palette
 
 }  // namespace vb::bake

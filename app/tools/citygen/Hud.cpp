@@ -245,6 +245,7 @@ OJson GameUI(const std::string& game) {
 
 void AddHud(Output& out, const std::string& game, const std::string& camera) {
     AddHudSprites(out);
+    AddAppIcons(out);
     // The canvas places itself over the screen: it has no rectangle of its own to author.
     OJson canvas;
     canvas["name"] = "canvas";

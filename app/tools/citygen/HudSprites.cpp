@@ -253,7 +253,40 @@ CityImage Play(int s) {
                   {[=](Vec2 p) { return Polygon(p, tri); }, Solid(kWhite)}});
 }
 
+// The app's icon on a phone's home screen: a brick house under construction on a sky tile, filling the
+// whole square (the launcher cuts its own shape out of it).
+CityImage AppIcon(int s) {
+    const float f = static_cast<float>(s);
+    const Rgba sky = Rgba::FromBytes(95, 168, 232), grass = Rgba::FromBytes(112, 184, 96);
+    const Rgba brick = Rgba::FromBytes(214, 90, 60), roof = Rgba::FromBytes(242, 193, 78);
+    std::vector<Layer> layers{
+        {[=](Vec2 p) { return RoundedBox(p, Vec2(f / 2), Vec2(f / 2), 0); }, Solid(sky)},
+        {[=](Vec2 p) { return RoundedBox(p, Vec2(f / 2, f * 0.88f), Vec2(f / 2, f * 0.12f), 0); },
+         Solid(grass)}};
+    // Three courses of bricks, the top one half laid.
+    const float bw = f * 0.15f, bh = f * 0.08f, gap = f * 0.02f;
+    for (int row = 0; row < 3; ++row) {
+        const int bricks = row == 2 ? 2 : 4;
+        const float y = f * 0.72f - static_cast<float>(row) * (bh + gap);
+        const float shift = row % 2 ? bw / 2 : 0;
+        for (int i = 0; i < bricks; ++i) {
+            const Vec2 c(f * 0.2f + shift + static_cast<float>(i) * (bw + gap) + bw / 2, y);
+            layers.push_back(
+                {[=](Vec2 p) { return RoundedBox(p, c, Vec2(bw / 2, bh / 2), f * 0.01f); }, Solid(brick)});
+        }
+    }
+    // The box a worker carries to the top course.
+    const Vec2 box(f * 0.72f, f * 0.36f);
+    layers.push_back({[=](Vec2 p) { return RoundedBox(p, box, Vec2(f * 0.09f), f * 0.015f); }, Solid(roof)});
+    return Paint(s, s, layers);
+}
+
 }  // namespace
+
+void AddAppIcons(Output& out) {
+    for (int size : {192, 512})
+        out.AddBytes("sprites/icons/icon-" + std::to_string(size) + ".png", PngBytes(AppIcon(size)));
+}
 
 std::string HudSpritePath(const std::string& name) {
     return "sprites/ui/" + name + ".png";

@@ -13,6 +13,8 @@ struct HudSprite {
     int width = 0, height = 0;
 };
 
+// The app's icons for a phone's home screen (the browser page's manifest): "sprites/icons/icon-N.png".
+void AddAppIcons(Output& out);
 // Writes every sprite into `out` and lists them.
 std::vector<HudSprite> AddHudSprites(Output& out);
 std::string HudSpritePath(const std::string& name);

@@ -1,0 +1,96 @@
+// What a phone player waits for in the browser version (build/web), measured in Debian's Chromium with
+// software WebGL as a Pixel 7: page load to first frame with nothing cached and with the game's files
+// cached, and the frame time early in the city and, given a save (SAVE=prefs.sqlite of a city far
+// along, e.g. from `voxburg --headless --simulate 14400 --bot --save-dir DIR`), late in it. Prints one
+// JSON object. Run: node bench/web/page.bench.mjs (tests/web's node_modules holds playwright-core).
+import { createRequire } from "node:module";
+import { createServer } from "node:http";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, extname, join, normalize, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { chromium, devices } = createRequire(join(here, "../../tests/web/package.json"))("playwright-core");
+const SITE = resolve(here, "../../build/web");
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+                ".webmanifest": "application/manifest+json", ".png": "image/png" };
+
+const server = createServer((req, res) => {
+  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
+  const file = join(SITE, path === "" ? "index.html" : path);
+  if (!file.startsWith(SITE)) return res.writeHead(403).end();
+  try {
+    const body = readFileSync(file);
+    res.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream",
+                         "Cache-Control": "max-age=3600" }).end(body);
+  } catch {
+    res.writeHead(404).end();
+  }
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const base = `http://127.0.0.1:${server.address().port}`;
+
+async function phone(profile) {
+  const context = await chromium.launchPersistentContext(profile, {
+    ...devices["Pixel 7"], executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"] });
+  return { context, page: context.pages()[0] || (await context.newPage()) };
+}
+
+async function firstFrame(page) {
+  await page.goto(`${base}/index.html`);
+  await page.waitForFunction(() => Module.voxburgFirstFrameMs, null, { timeout: 120000, polling: 100 });
+  return page.evaluate(() => Module.voxburgFirstFrameMs);
+}
+
+// Milliseconds per frame over `seconds`, from the game's own frame count.
+async function frameTime(page, seconds) {
+  const r0 = await page.evaluate(() => [window.voxburgReport().frames, performance.now()]);
+  await page.waitForTimeout(seconds * 1000);
+  const r1 = await page.evaluate(() => [window.voxburgReport().frames, performance.now()]);
+  return (r1[1] - r0[1]) / Math.max(1, r1[0] - r0[0]);
+}
+
+const result = {};
+const profile = mkdtempSync(join(tmpdir(), "voxburg-bench-"));
+try {
+  let { context, page } = await phone(profile);
+  result.first_frame_cold_ms = Math.round(await firstFrame(page));
+  await page.waitForTimeout(3000);
+  result.frame_ms_early = +(await frameTime(page, 10)).toFixed(1);
+  await context.close();
+  ({ context, page } = await phone(profile));
+  result.first_frame_cached_ms = Math.round(await firstFrame(page));
+  await context.close();
+  if (process.env.SAVE) {
+    // A profile of its own whose database holds the given save before the game first starts.
+    const late = mkdtempSync(join(tmpdir(), "voxburg-bench-"));
+    ({ context, page } = await phone(late));
+    await page.goto(`${base}/manifest.webmanifest`);
+    await page.evaluate(async (contents) => {
+      const db = await new Promise((ok, fail) => {
+        const open = indexedDB.open("/save", 21);
+        open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+        open.onsuccess = () => ok(open.result);
+        open.onerror = () => fail(open.error);
+      });
+      const tx = db.transaction("FILE_DATA", "readwrite");
+      tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o40777 }, "/save");
+      tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(contents) },
+                                      "/save/prefs.sqlite");
+      await new Promise((ok) => { tx.oncomplete = ok; });
+      db.close();
+    }, Array.from(readFileSync(process.env.SAVE)));
+    await firstFrame(page);
+    await page.waitForTimeout(3000);
+    result.late_report = await page.evaluate(() => window.voxburgReport());
+    result.frame_ms_late = +(await frameTime(page, 10)).toFixed(1);
+    await context.close();
+    rmSync(late, { recursive: true, force: true });
+  }
+} finally {
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+console.log(JSON.stringify(result));

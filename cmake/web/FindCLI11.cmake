@@ -1,0 +1,1 @@
+set(CLI11_FOUND TRUE)  # cmake/web/Dependencies.cmake made the target

@@ -1,0 +1,1 @@
+set(OpenAL_FOUND TRUE)  # cmake/web/Dependencies.cmake made the target

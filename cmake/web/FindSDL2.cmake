@@ -1,0 +1,1 @@
+set(SDL2_FOUND TRUE)  # cmake/web/Dependencies.cmake made the target

@@ -1,0 +1,1 @@
+set(SQLite3_FOUND TRUE)  # cmake/web/Dependencies.cmake made the target

@@ -1,0 +1,1 @@
+set(ZLIB_FOUND TRUE)  # cmake/web/Dependencies.cmake made the target

@@ -1,0 +1,1 @@
+set(nlohmann_json_FOUND TRUE)  # cmake/web/Dependencies.cmake made the target
