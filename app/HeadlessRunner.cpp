@@ -116,8 +116,11 @@ int HeadlessRunner::Run() {
             world.Frame(static_cast<float>(kFrameSeconds));
             if (player) player->Step();
             if (lab) lab->Step();
-            if (m_options.progress && frame % kFramesPerMinute == 0)
+            if (m_options.progress && frame % kFramesPerMinute == 0) {
+                // Whoever reads the progress (the balancing lab, a test) reads it through a pipe: at once.
                 fmt::print("progress {:.0f}\n", plan.startSeconds + world.Time().unscaledTimeDouble());
+                std::fflush(stdout);
+            }
             if (paced) {
                 nextFrame += frameLength;
                 std::this_thread::sleep_until(nextFrame);

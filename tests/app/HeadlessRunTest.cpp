@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -192,8 +193,10 @@ TEST(HeadlessRun, AReturningPlayerClosesTheGameBetweenSessionsAndTheTimeAwayIsGr
 }
 
 // Starts the game with `extra`, lets it play until its first frame has run and `playMs` more, stops it
-// with SIGTERM and collects its output and exit status.
-RunResult PlayUntilTerminated(const SaveDir& save, const std::string& extra, int playMs) {
+// with SIGTERM and collects its output and exit status. With `stopAtSimulated`, the stop comes instead once
+// the game says (with --progress) that it has simulated that many seconds, however fast this machine is.
+RunResult PlayUntilTerminated(const SaveDir& save, const std::string& extra, int playMs,
+                              double stopAtSimulated = 0) {
     RunResult r;
     int out[2];
     if (::pipe(out) != 0) return r;
@@ -208,15 +211,28 @@ RunResult PlayUntilTerminated(const SaveDir& save, const std::string& extra, int
         ::_exit(127);
     }
     ::close(out[1]);
-    // The first frame has run once the level-start event is in the save folder.
-    const auto started = std::chrono::steady_clock::now();
-    while (!fs::exists(save.Path() / "analytics.jsonl") &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(playMs));
-    ::kill(pid, SIGTERM);
     char buf[4096];
     ssize_t n;
+    if (stopAtSimulated > 0) {
+        bool stopped = false;
+        while ((n = ::read(out[0], buf, sizeof buf)) > 0) {
+            r.out.append(buf, static_cast<size_t>(n));
+            if (stopped) continue;
+            const size_t at = r.out.rfind("progress ");
+            if (at != std::string::npos && std::atof(r.out.c_str() + at + 9) >= stopAtSimulated) {
+                ::kill(pid, SIGTERM);
+                stopped = true;
+            }
+        }
+    } else {
+        // The first frame has run once the level-start event is in the save folder.
+        const auto started = std::chrono::steady_clock::now();
+        while (!fs::exists(save.Path() / "analytics.jsonl") &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(playMs));
+        ::kill(pid, SIGTERM);
+    }
     while ((n = ::read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
     ::close(out[0]);
     int status = 0;
@@ -240,8 +256,9 @@ TEST(HeadlessRun, ATerminatedRunSavesAndExitsCleanly) {
 
 TEST(HeadlessRun, AFastForwardStoppedBySignalKeepsWhatItReports) {
     SaveDir save;
-    // Far faster than real time, so the save commits by wall time; the stop comes mid-run.
-    const RunResult stopped = PlayUntilTerminated(save, "--simulate 100000", 1500);
+    // Far faster than real time, so the save commits by wall time; the stop comes in the middle of the
+    // city (its three houses are done after about 1000 s), wherever this machine's speed puts it.
+    const RunResult stopped = PlayUntilTerminated(save, "--simulate 100000 --progress", 0, 300);
     ASSERT_EQ(stopped.exitCode, 0) << stopped.out;
     ASSERT_TRUE(stopped.report.is_object()) << stopped.out;
     ASSERT_LT(stopped.report["simulated_s"].get<double>(), 100000);
