@@ -1,8 +1,8 @@
 #include "Player.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
+#include <cstdlib>
 
 #include "scene/SceneObject.h"
 #include "scene/World.h"
@@ -68,9 +68,11 @@ std::optional<double> ShownNumber(const std::string& text) {
         else if (c == 'B')
             scale = 1e9;
     }
-    double value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (digits.empty()) return std::nullopt;
+    // strtod, not from_chars: the browser build's standard library reads no floating point with the latter.
+    char* end = nullptr;
+    const double value = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size()) return std::nullopt;
     return value * scale;
 }
 
