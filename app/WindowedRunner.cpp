@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "GameSession.h"
 #include "HeadlessRunner.h"
@@ -49,8 +50,15 @@ void SkipUnreachableWayland() {
         const char* v = std::getenv(name);
         return v && *v;
     };
-    if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") && !set("XDG_RUNTIME_DIR"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+    if (set("SDL_VIDEODRIVER") || set("WAYLAND_DISPLAY") || set("XDG_RUNTIME_DIR")) return;
+    // Every driver this SDL has but that one, in its own order (a browser's build has its own driver).
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 // The frame loop of one windowed run.
