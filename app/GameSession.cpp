@@ -35,8 +35,12 @@ bool GameSession::Start(bool silent) {
         return false;
     }
 
-    const DateTime wallStart = SystemLocalNow();
-    const DateTime wallStartUtc = SystemUtcNow();
+    // A start time asked for is the local time; its UTC moment keeps the zone's offset of now.
+    const DateTime localNow = SystemLocalNow();
+    const DateTime utcNow = SystemUtcNow();
+    const DateTime wallStart = m_options.startTime.value_or(localNow);
+    const auto zoneOffset = std::chrono::round<std::chrono::minutes>(localNow - utcNow);
+    const DateTime wallStartUtc = m_options.startTime ? wallStart - zoneOffset : utcNow;
     TimeAntiCheat::Instance().SetDeviceClock(
         [&world, wallStart] { return AddSeconds(wallStart, world.Time().unscaledTimeDouble()); },
         [&world, wallStartUtc] { return AddSeconds(wallStartUtc, world.Time().unscaledTimeDouble()); });

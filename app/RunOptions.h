@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "game/DateTime.h"
+
 namespace vb {
 
 struct RunOptions {
@@ -13,7 +15,13 @@ struct RunOptions {
     uint64_t seed = 1;
     std::optional<double> simulateSeconds;  // empty: run until interrupted
     std::string logSpec;
-    bool bot = false;         // a headless player presses what a person would press
+    // A headless player that presses the interface as a person would (see app/player): "idle",
+    // "upgrades", "ads", "returning"; empty: nobody plays. --bot is the idle player.
+    std::string player;
+    std::string labOut;     // the balancing lab's measurements of the run, as JSON, to this file
+    bool progress = false;  // "progress <simulated s>" on standard output every simulated minute
+    // The device clock at the start of the run; empty: the system clock. Fixed, a run repeats exactly.
+    std::optional<DateTime> startTime;
     bool jsonReport = false;  // the report as one JSON object on the last line of standard output
 };
 

@@ -25,6 +25,16 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 
 }  // namespace
 
+std::string WindowOptionsHelp() {
+    return fmt::format(
+        "Window:\n"
+        "  --window WxH        window size in points (default {}x{})\n"
+        "  --fullscreen        fill the screen\n"
+        "  --screenshot FILE   draw frames (after --simulate SECONDS, if given), save the last as PNG, exit\n"
+        "  --frames N          frames drawn for --screenshot (default 1)\n",
+        kDefaultWindowWidth, kDefaultWindowHeight);
+}
+
 std::optional<int> TakeWindowOptions(int argc, char** argv, WindowRunOptions& options,
                                      std::vector<char*>& rest) {
     rest.clear();
@@ -64,15 +74,6 @@ std::optional<int> TakeWindowOptions(int argc, char** argv, WindowRunOptions& op
                 options.screenshotFile = value;
             }
         } else {
-            if (arg == "--help" || arg == "-h")
-                fmt::print(
-                    "Window:\n"
-                    "  --window WxH        window size in points (default {}x{})\n"
-                    "  --fullscreen        fill the screen\n"
-                    "  --screenshot FILE   draw frames (after --simulate SECONDS, if given), save the last "
-                    "as PNG, exit\n"
-                    "  --frames N          frames drawn for --screenshot (default 1)\n\n",
-                    kDefaultWindowWidth, kDefaultWindowHeight);
             rest.push_back(argv[i]);
         }
     }

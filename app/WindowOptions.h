@@ -14,6 +14,9 @@ struct WindowRunOptions {
     int screenshotFrames = 1;    // frames drawn before the picture is taken
 };
 
+// The window's options for --help, printed after the game's own.
+std::string WindowOptionsHelp();
+
 // Takes the window's options (--window WxH, --fullscreen, --screenshot FILE, --frames N) out of the
 // command line and leaves the rest in `rest` for the game's own parser. Returns an exit code when the
 // program should stop at once (a bad value).

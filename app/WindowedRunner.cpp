@@ -20,6 +20,7 @@
 #include "host/Host.h"
 #include "input/Input.h"
 #include "log/Log.h"
+#include "player/Player.h"
 #include "prefs/PrefStore.h"
 #include "prefs/SavePacing.h"
 #include "render/Screen.h"
@@ -40,11 +41,24 @@ double FrameSeconds(World& world) {
                                                    : WindowedRunner::kFrameSeconds;
 }
 
+// A desktop without a reachable Wayland compositor (no socket named, no runtime folder) skips SDL's
+// Wayland probe, which would only complain about the missing folder on the player's terminal. A driver
+// chosen by SDL_VIDEODRIVER is left as it is.
+void SkipUnreachableWayland() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("WAYLAND_DISPLAY") && !set("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+}
+
 // The frame loop of one windowed run.
 class WindowLoop {
 public:
-    WindowLoop(GfxWindow& window, World& world, Renderer& renderer)
+    WindowLoop(GfxWindow& window, World& world, Renderer& renderer, Player* player)
         : m_window(window),
+          m_player(player),
           m_world(world),
           m_renderer(renderer),
           m_input(Input::Get()),
@@ -73,6 +87,7 @@ public:
             for (long long i = 0; i < steps && !m_quit; ++i) {
                 if (i % 60 == 0) Events();
                 m_world.Frame(static_cast<float>(WindowedRunner::kFrameSeconds));
+                if (m_player) m_player->Step();
                 pacing.Tick();
             }
         }
@@ -104,6 +119,7 @@ private:
         const double dt = std::min(SecondsSince(m_last), WindowedRunner::kMaxFrameSeconds);
         m_last = WallClock::now();
         m_world.Frame(static_cast<float>(m_frames == 0 ? FrameSeconds(m_world) : dt));
+        if (m_player) m_player->Step();
         m_window.Swap();
         if (m_frames == 0)
             LogInfo("app", "first frame {:.0f} ms after start", SecondsSince(started) * 1000.0);
@@ -199,6 +215,7 @@ private:
     }
 
     GfxWindow& m_window;
+    Player* m_player;  // plays the game when asked (--bot, --player)
     World& m_world;
     Renderer& m_renderer;
     Input& m_input;
@@ -212,8 +229,9 @@ private:
 
 }  // namespace
 
-std::optional<int> WindowedRunner::Run() {
+int WindowedRunner::Run() {
     const auto started = WallClock::now();
+    SkipUnreachableWayland();
     const bool screenshot = !m_window.screenshotFile.empty();
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     std::string error;
@@ -224,12 +242,12 @@ std::optional<int> WindowedRunner::Run() {
         window.reset();
     }
     if (!window) {
-        if (screenshot) {
+        if (screenshot)
             fmt::print(stderr, "voxburg: cannot draw {}: {}\n", m_window.screenshotFile, error);
-            return kExitNoWindow;
-        }
-        LogWarning("app", "{}: running headless", error);
-        return std::nullopt;
+        else
+            fmt::print(stderr, "voxburg: cannot open a window: {}; run with --headless to play without one\n",
+                       error);
+        return kExitNoWindow;
     }
 
     // The whole run lives on the heap: the browser's frame loop outlives this call's stack.
@@ -238,6 +256,7 @@ std::optional<int> WindowedRunner::Run() {
         RunOptions options;
         GameSession session;
         Renderer renderer;
+        std::optional<Player> player;  // plays the game when asked (--bot, --player)
         std::unique_ptr<WindowLoop> loop;
     };
     auto run = std::make_unique<Run>(m_options);
@@ -255,7 +274,10 @@ std::optional<int> WindowedRunner::Run() {
     // A player in front of a window opens web addresses in the desktop's browser (or a new tab).
     world.Service<Browser>().SetBackend(MakeLinkOpener());
 
-    run->loop = std::make_unique<WindowLoop>(*window, world, run->renderer);
+    if (const PlayerStyle* style = FindPlayerStyle(m_options.player))
+        run->player.emplace(*style, m_options.seed);
+    run->loop =
+        std::make_unique<WindowLoop>(*window, world, run->renderer, run->player ? &*run->player : nullptr);
     WindowLoop& loop = *run->loop;
     SetReportSource([&world, &loop, started] {
         return RunReportJson({.simulatedSeconds = world.Time().unscaledTimeDouble(),
@@ -273,6 +295,10 @@ std::optional<int> WindowedRunner::Run() {
             fmt::print("voxburg: {}x{} picture after {:.1f} s written to {}\n", picture.Width(),
                        picture.Height(), world.Time().unscaledTime(), m_window.screenshotFile);
         }
+        const RunTotals totals{world.Time().unscaledTimeDouble(),
+                               static_cast<long long>(world.Time().frameCount()), SecondsSince(started)};
+        fmt::print("{}\n", m_options.jsonReport ? RunReportJson(totals) : RunReportText());
+        std::fflush(stdout);
     } else {
         loop.Play(m_options.simulateSeconds, started);
     }

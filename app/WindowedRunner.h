@@ -7,7 +7,8 @@
 // SIGINT or SIGTERM): the listeners hear it, then the trusted time is recorded and the save written.
 //
 // With a screenshot file it draws the asked frames (after simulating --simulate seconds undrawn) and
-// writes the last one as PNG; this works on a virtual display and with SDL's offscreen driver.
+// writes the last one as PNG, then the run's report; this works on a virtual display and with SDL's
+// offscreen driver. A player asked for (--bot, --player) plays in both modes.
 #include <optional>
 
 #include "RunOptions.h"
@@ -21,14 +22,15 @@ public:
     static constexpr double kMaxFrameSeconds = 0.1;      // a longer stall is not played back at once
     static constexpr int kHiddenWaitMilliseconds = 100;  // how long a hidden window sleeps between events
 
-    static constexpr int kExitNoWindow = 4;  // a screenshot was asked for but nothing can draw
+    static constexpr int kExitNoWindow = 4;  // no display to play on or draw a picture with
     static constexpr int kExitScreenshotFailed = 5;
 
     WindowedRunner(RunOptions options, WindowRunOptions window)
         : m_options(std::move(options)), m_window(std::move(window)) {}
 
-    // An exit code; nothing when no window can be opened for play, and the game should run headless.
-    std::optional<int> Run();
+    // An exit code. Without a display it says so and ends: a game nobody can see is asked for with
+    // --headless.
+    int Run();
 
 private:
     RunOptions m_options;

@@ -13,9 +13,7 @@ int main(int argc, char** argv) {
     if (auto exitCode = vb::ParseCommandLine(static_cast<int>(args.size()), args.data(), options))
         return *exitCode;
     try {
-        // Without a display the windowed runner declines and the game runs headless.
-        if (!options.headless)
-            if (auto exitCode = vb::WindowedRunner(options, std::move(window)).Run()) return *exitCode;
+        if (!options.headless) return vb::WindowedRunner(std::move(options), std::move(window)).Run();
         return vb::HeadlessRunner(std::move(options)).Run();
     } catch (const std::exception& e) {
         vb::LogError("app", "stopped by an unexpected error: {}", e.what());

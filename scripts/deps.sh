@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libsqlite3-dev libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev zlib1g-dev
   libbullet-dev librecast-dev libopenal-dev libsdl2-dev libgles-dev libegl-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libplplot-dev plplot-driver-cairo
   xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0
 )
 # The glTF validator check of the baked meshes runs on Node.js from npm.

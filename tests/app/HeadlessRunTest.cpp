@@ -157,6 +157,40 @@ TEST(HeadlessRun, ARestartContinuesTheSameHouseWithItsBricks) {
     EXPECT_EQ(again.report["truck_drives"].get<int>(), 0);  // it stands where it stood
 }
 
+TEST(HeadlessRun, AReturningPlayerClosesTheGameBetweenSessionsAndTheTimeAwayIsGranted) {
+    // Ten minutes of play, the game closed until four hours after the start, then five more minutes.
+    SaveDir save;
+    const fs::path lab = save.Path().string() + ".lab.json";
+    std::string out;
+    FILE* pipe = ::popen((Command(save,
+                                  "--player returning --simulate 14700 --start-time 2026-01-05T09:00:00 "
+                                  "--log info --lab-out '" +
+                                      lab.string() + "'") +
+                          " 2>&1")
+                             .c_str(),
+                         "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ASSERT_EQ(::pclose(pipe), 0) << out;
+    // The second start finds the city left alone for the hours between the sessions, by the clock.
+    EXPECT_NE(out.find("away for 13800 s"), std::string::npos) << out;
+    EXPECT_DOUBLE_EQ(LastLine(out)["simulated_s"].get<double>(), 14700.0);
+
+    std::ifstream in(lab);
+    const Json j = Json::parse(in, nullptr, false);
+    fs::remove(lab);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["name"], "returning");
+    const Json& rows = j["series"];
+    ASSERT_EQ(rows.size(), 246u);  // minutes 0 to 245
+    const size_t open = 1;         // the columns: minute, open, ...
+    for (size_t m = 0; m < rows.size(); ++m) EXPECT_EQ(rows[m][open], m <= 10 || m > 240 ? 1 : 0) << m;
+    // While closed nothing moves; the purse after the return holds more than before it.
+    for (size_t c = 2; c < rows[20].size(); ++c) EXPECT_EQ(rows[20][c], rows[239][c]) << c;
+    EXPECT_GT(rows[245][5].get<int>(), rows[239][5].get<int>());  // coins earned
+}
+
 // Starts the game with `extra`, lets it play until its first frame has run and `playMs` more, stops it
 // with SIGTERM and collects its output and exit status.
 RunResult PlayUntilTerminated(const SaveDir& save, const std::string& extra, int playMs) {

@@ -101,17 +101,49 @@ TEST_F(AppRunTest, BadWindowOptionsAndUnwritablePicturesEndWithAMessage) {
     }
 }
 
-TEST_F(AppRunTest, WithoutADisplayPlayRunsHeadlessAndAPictureIsRefused) {
-    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
+TEST_F(AppRunTest, WithoutADisplayPlaySaysSoUnlessHeadlessWasAskedAndAPictureIsRefused) {
+    // No display and no runtime folder, and SDL left to pick its driver, as on a bare server.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER";
     const GameRun play = RunGame(noDisplay, Args("--simulate 0.5"));
-    EXPECT_EQ(play.exitCode, 0) << play.output;
-    EXPECT_NE(play.output.find("running headless"), std::string::npos) << play.output;
-    EXPECT_NE(play.output.find("30 frames"), std::string::npos) << play.output;
+    EXPECT_EQ(play.exitCode, 4) << play.output;
+    EXPECT_NE(play.output.find("cannot open a window"), std::string::npos) << play.output;
+    EXPECT_NE(play.output.find("--headless"), std::string::npos) << play.output;
+    EXPECT_EQ(play.output.find("frames"), std::string::npos) << play.output;  // nothing was played
+    EXPECT_EQ(play.output.find("XDG_RUNTIME_DIR"), std::string::npos) << play.output;
 
-    const GameRun shot = RunGame(noDisplay, Args("--screenshot '" + picture + "'"));
+    const GameRun headless = RunGame(noDisplay, Args("--headless --simulate 0.5"));
+    EXPECT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_NE(headless.output.find("30 frames"), std::string::npos) << headless.output;
+
+    const GameRun shot = RunGame(noDisplay + " SDL_VIDEODRIVER=x11", Args("--screenshot '" + picture + "'"));
     EXPECT_EQ(shot.exitCode, 4) << shot.output;
     EXPECT_NE(shot.output.find("cannot draw"), std::string::npos) << shot.output;
     EXPECT_FALSE(std::filesystem::exists(picture));
+}
+
+TEST_F(AppRunTest, HelpStartsWithTheUsageLine) {
+    const GameRun help = RunGame("", "--help");
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: voxburg", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--screenshot FILE"), std::string::npos) << help.output;
+}
+
+TEST_F(AppRunTest, TheBotPlaysInScreenshotModeAndTheReportIsTheLastLine) {
+    // The game test city: its first house is finished and its win window collected, the next street
+    // opened, all before the picture.
+    const GameRun run = RunGame("SDL_VIDEODRIVER=offscreen VOXBURG_ASSETS='" VOXBURG_TEST_CITY "'",
+                                "--scene '" VOXBURG_TEST_CITY "/city.json' --save-dir '" + dir.string() +
+                                    "' --screenshot '" + picture + "' --simulate 300 --bot --report json");
+    if (run.output.find("cannot draw") != std::string::npos) GTEST_SKIP() << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    const size_t end = run.output.find_last_not_of('\n');
+    const size_t start = run.output.rfind('\n', end);
+    const std::string last = run.output.substr(start == std::string::npos ? 0 : start + 1, end - start);
+    EXPECT_EQ(last.rfind("{\"simulated_s\":", 0), 0u) << run.output;
+    EXPECT_NE(last.find("\"buildings_completed\":1"), std::string::npos) << last;
+    EXPECT_NE(last.find("\"current_building\":2"), std::string::npos) << last;
+    EXPECT_NE(last.find("\"diamonds\":160"), std::string::npos) << last;  // the win reward was collected
 }
 
 TEST(WindowOptionsTest, TheWindowsOptionsAreTakenAndTheRestIsLeft) {
