@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "game/GameProc.h"
 #include "game/Stats.h"
+#include "physics/BoxCollider.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
 #include "scene/World.h"
@@ -128,6 +129,22 @@ void Truck::OnContactBegin(const Contact& contact) {
 
 void Truck::OnContactStay(const Contact& contact) {
     if (IsWorkerBody(contact)) WorkerStateMachine::TruckCollision(contact, IsHaveRoute());
+}
+
+Vec3 Truck::BedSpot(int index) const {
+    // Two columns across the bed and kBedSpotRows along it; the grid covers the middle of the body only,
+    // so a spot stays inside it whichever way the worker comes from.
+    constexpr int kBedSpotRows = 5;
+    constexpr float kAcross = 0.25f, kAlong = 0.35f;  // shares of the body's width and length
+    const SceneObject& self = Object();
+    const BoxCollider* box = self.GetComponent<BoxCollider>();
+    if (!box || index < 0) return self.Position();
+    const int column = index % 2, row = (index / 2) % kBedSpotRows;
+    const float across = (column == 0 ? -kAcross : kAcross) * box->m_size.x;
+    const float along = (static_cast<float>(row) / (kBedSpotRows - 1) * 2 - 1) * kAlong * box->m_size.z;
+    Vec3 spot = self.TransformPoint(box->m_center + Vec3(across, 0, along));
+    spot.y = self.Position().y;
+    return spot;
 }
 
 }  // namespace vb

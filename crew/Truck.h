@@ -50,6 +50,10 @@ public:
     void OnStartMove() {}
     void OnEndMove();
     void TakeCube();
+    // Where the crew member with this index walks to at the truck: one of the spots along both sides of
+    // the bed, inside the truck's body so that walking there always ends in touching it. Workers spread
+    // over the spots instead of all heading for one point.
+    Vec3 BedSpot(int index) const;
 
     // Drives finished since the game started (for the run report).
     int DrivesCompleted() const { return m_drivesCompleted; }

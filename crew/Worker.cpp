@@ -16,11 +16,21 @@
 namespace vb {
 namespace {
 
+Truck* CrewTruck() {
+    WorkersHeap* crew = WorkersHeap::Instance();
+    return crew ? crew->m_truck.get() : nullptr;
+}
+
 // Where the crew's truck stands now; the origin in a scene without crew or truck.
 Vec3 TruckPosition() {
-    WorkersHeap* crew = WorkersHeap::Instance();
-    Truck* truck = crew ? crew->m_truck.get() : nullptr;
+    const Truck* truck = CrewTruck();
     return truck ? truck->Object().Position() : kVec3Zero;
+}
+
+// This worker's own spot at the truck, so that the crew does not pile up on one point of it.
+Vec3 TruckSpot(int crewIndex) {
+    const Truck* truck = CrewTruck();
+    return truck ? truck->BedSpot(crewIndex) : kVec3Zero;
 }
 
 }  // namespace
@@ -28,6 +38,8 @@ Vec3 TruckPosition() {
 void Worker::OnCreated() {
     if (!m_meshAgent) m_meshAgent = Object().GetComponent<NavAgent>();
     if (!m_meshAgent) LogError("crew", "Worker '{}' has no NavAgent: it cannot walk", Object().Path());
+    // A crew of ten would otherwise walk in one file and bunch up at both ends of the trip.
+    if (NavAgent* agent = m_meshAgent.get()) agent->SetSeparation(kSeparation);
 }
 
 void Worker::MoveTo(IVoxObject* vo) {
@@ -44,7 +56,7 @@ void Worker::MoveTo(IVoxObject* vo) {
 }
 
 void Worker::MoveBack() {
-    SetDestination(TruckPosition());
+    SetDestination(TruckSpot(m_crewIndex));
     SetPose(1);
     if (NavAgent* agent = m_meshAgent.get()) agent->SetStopped(false);
     ThrowBox();
@@ -97,7 +109,7 @@ void Worker::OnBuldingTrigger() {
 
 void Worker::Update() {
     // A following worker chases wherever the truck is now; the agent slides its path along cheaply.
-    if (m_workerState == WorkerState::FollowTruck) SetDestination(TruckPosition());
+    if (m_workerState == WorkerState::FollowTruck) SetDestination(TruckSpot(m_crewIndex));
 }
 
 void Worker::Deliver(const Contact& contact) {

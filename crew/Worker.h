@@ -33,6 +33,7 @@ public:
     static constexpr float kFollowSpeed = 5.0f;
     // Parked workers stand within this distance of the truck (units).
     static constexpr float kParkRadius = 2.0f;
+    static constexpr float kSeparation = 2.0f;  // steering away from other workers on the way
 
     WorkerState m_workerState = WorkerState::none;
     Ref<Animator> m_animator;
@@ -40,6 +41,7 @@ public:
     Ref<NavAgent> m_meshAgent;
     Ref<IVoxObject> m_curTarget;
     Ref<SceneObject> m_curBox;
+    int m_crewIndex = -1;  // place in the crew, set when the crew creates it; picks its spot at the truck
 
     template <typename V>
     void Visit(V& v) {

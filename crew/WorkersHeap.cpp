@@ -149,6 +149,7 @@ Worker* WorkersHeap::SpawnWorker() {
     worker->SetStartPos(pos);
     object->SetRotation(LookRotation(target - pos));
     worker->SetSpeed(WorkerSpeed(), false);
+    worker->m_crewIndex = static_cast<int>(m_workers.size());
     m_workers.emplace_back(worker);
     return worker;
 }

@@ -108,6 +108,9 @@ void NavAgent::SetSpeed(float unitsPerSecond) {
 void NavAgent::SetAcceleration(float unitsPerSecond2) {
     m_acceleration = std::max(0.0f, unitsPerSecond2);
 }
+void NavAgent::SetSeparation(float weight) {
+    m_separation = std::max(0.0f, weight);
+}
 void NavAgent::SetAngularSpeed(float degreesPerSecond) {
     m_angularSpeed = std::max(0.0f, degreesPerSecond);
 }
@@ -190,8 +193,8 @@ bool NavAgent::PlaceAt(NavigationWorld& nav, const Vec3& position) {
         return false;
     }
     const CrowdParams p = WantedParams(nav);
-    m_crowdIndex =
-        nav.m_crowd->Add(nearest, NavCrowd::Params(p.radius, p.height, p.speed, p.acceleration, true));
+    m_crowdIndex = nav.m_crowd->Add(
+        nearest, NavCrowd::Params(p.radius, p.height, p.speed, p.acceleration, true, p.separation));
     if (m_crowdIndex < 0) {
         m_triedVersion = nav.m_meshVersion;
         if (!m_placementLogged)
@@ -279,6 +282,7 @@ NavAgent::CrowdParams NavAgent::WantedParams(const NavigationWorld& nav) const {
         const float approach = p.radius * kFinalApproachRadii + m_stoppingDistance;
         p.avoidOthers = RemainingAlongPath(nav, approach) > approach;
     }
+    p.separation = p.avoidOthers ? std::max(0.0f, m_separation) : 0.0f;
     return p;
 }
 
@@ -286,7 +290,7 @@ void NavAgent::PushParams(NavigationWorld& nav, bool force) {
     const CrowdParams p = WantedParams(nav);
     if (!force && p == m_pushed) return;
     const dtCrowdAgentParams params =
-        NavCrowd::Params(p.radius, p.height, p.speed, p.acceleration, p.avoidOthers);
+        NavCrowd::Params(p.radius, p.height, p.speed, p.acceleration, p.avoidOthers, p.separation);
     nav.m_crowd->Crowd().updateAgentParameters(m_crowdIndex, &params);
     m_pushed = p;
 }

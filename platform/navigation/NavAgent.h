@@ -33,6 +33,10 @@ public:
     void SetSpeed(float unitsPerSecond);
     float acceleration() const { return m_acceleration; }  // units per second²
     void SetAcceleration(float unitsPerSecond2);
+    // How hard the agent steers away from neighbours on the way; never on its final approach, where it
+    // would hold one agent short of a goal that another stands near.
+    float separation() const { return m_separation; }
+    void SetSeparation(float weight);
     float angularSpeed() const { return m_angularSpeed; }  // degrees per second
     void SetAngularSpeed(float degreesPerSecond);
     float stoppingDistance() const { return m_stoppingDistance; }  // units
@@ -66,6 +70,7 @@ public:
         v.Field("m_stoppingDistance", m_stoppingDistance);
         v.Field("m_radius", m_radius);
         v.Field("m_height", m_height);
+        v.Field("m_separation", m_separation);
         v.Field("m_isStopped", m_isStopped);
     }
 
@@ -79,6 +84,7 @@ private:
     struct CrowdParams {
         float speed = -1, acceleration = -1, radius = -1, height = -1;
         bool avoidOthers = true;
+        float separation = 0;
         friend bool operator==(const CrowdParams&, const CrowdParams&) = default;
     };
 
@@ -104,6 +110,7 @@ private:
     float m_stoppingDistance = 0.0f;
     float m_radius = 0.4f;
     float m_height = 1.8f;
+    float m_separation = 0.0f;
     bool m_isStopped = false;
 
     NavigationWorld* m_nav = nullptr;  // while registered

@@ -46,7 +46,7 @@ int NavCrowd::Add(const Vec3& position, const dtCrowdAgentParams& params) {
 }
 
 dtCrowdAgentParams NavCrowd::Params(float radius, float height, float maxSpeed, float acceleration,
-                                    bool avoidOthers) {
+                                    bool avoidOthers, float separation) {
     dtCrowdAgentParams p{};
     p.radius = radius;
     p.height = height;
@@ -54,10 +54,11 @@ dtCrowdAgentParams NavCrowd::Params(float radius, float height, float maxSpeed, 
     p.maxSpeed = maxSpeed;
     p.collisionQueryRange = std::max(radius, 0.1f) * kCollisionRangeRadii;
     p.pathOptimizationRange = std::max(radius, 0.1f) * kPathOptimiseRadii;
-    // No separation: it pushes agents apart over the whole query range, so one standing near another's goal
-    // holds it short of it for good. Bodies still never overlap.
-    p.separationWeight = 0;
+    // Separation pushes agents apart over the whole query range, so one standing near another's goal would
+    // hold it short of it for good: only agents still on their way ask for it. Bodies never overlap anyway.
+    p.separationWeight = separation;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (separation > 0) p.updateFlags |= DT_CROWD_SEPARATION;
     if (avoidOthers) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;

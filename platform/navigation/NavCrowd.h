@@ -26,10 +26,11 @@ public:
     void Update(float dt) { m_crowd->update(dt, nullptr); }
     int MaxAgents() const { return m_maxAgents; }
 
-    // The parameters every agent shares, around its own size, speed and acceleration. Without avoidance the
-    // agent heads straight for its path (only the mesh's edges and other agents' bodies hold it back).
+    // The parameters every agent shares, around its own size, speed, acceleration and separation. Without
+    // avoidance the agent heads straight for its path (only the mesh's edges and other agents' bodies hold it
+    // back).
     static dtCrowdAgentParams Params(float radius, float height, float maxSpeed, float acceleration,
-                                     bool avoidOthers);
+                                     bool avoidOthers, float separation = 0);
 
 private:
     NavCrowd(NavTileMesh& mesh, int maxAgents) : m_mesh(mesh), m_maxAgents(maxAgents) {}
