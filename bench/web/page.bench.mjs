@@ -10,6 +10,8 @@ import { tmpdir } from "node:os";
 import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { plantSave } from "../../tests/web/save-db.mjs";
+
 const here = dirname(fileURLToPath(import.meta.url));
 const { chromium, devices } = createRequire(join(here, "../../tests/web/package.json"))("playwright-core");
 const SITE = resolve(here, "../../build/web");
@@ -68,20 +70,7 @@ try {
     const late = mkdtempSync(join(tmpdir(), "voxburg-bench-"));
     ({ context, page } = await phone(late));
     await page.goto(`${base}/manifest.webmanifest`);
-    await page.evaluate(async (contents) => {
-      const db = await new Promise((ok, fail) => {
-        const open = indexedDB.open("/save", 21);
-        open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
-        open.onsuccess = () => ok(open.result);
-        open.onerror = () => fail(open.error);
-      });
-      const tx = db.transaction("FILE_DATA", "readwrite");
-      tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o40777 }, "/save");
-      tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(contents) },
-                                      "/save/prefs.sqlite");
-      await new Promise((ok) => { tx.oncomplete = ok; });
-      db.close();
-    }, Array.from(readFileSync(process.env.SAVE)));
+    await plantSave(page, readFileSync(process.env.SAVE));
     await firstFrame(page);
     await page.waitForTimeout(3000);
     result.late_report = await page.evaluate(() => window.voxburgReport());

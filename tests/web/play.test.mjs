@@ -9,6 +9,8 @@ import { dirname, extname, join, normalize, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium, devices } from "playwright-core";
 
+import { plantSave } from "./save-db.mjs";
+
 const SITE = resolve(dirname(fileURLToPath(import.meta.url)), "../../build/web");
 const SHOTS = process.env.WEB_SHOTS || "";
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -176,24 +178,6 @@ test("the browser version plays on a phone and keeps its city across a reload", 
     rmSync(profile, { recursive: true, force: true });
   }
 });
-
-// The browser's database as the page's save folder keeps it: one record per file under the folder's path.
-async function plantSave(page, bytes) {
-  await page.evaluate(async (contents) => {
-    const db = await new Promise((ok, fail) => {
-      const open = indexedDB.open("/save", 21);
-      open.onupgradeneeded = () => open.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
-      open.onsuccess = () => ok(open.result);
-      open.onerror = () => fail(open.error);
-    });
-    const tx = db.transaction("FILE_DATA", "readwrite");
-    const store = tx.objectStore("FILE_DATA");
-    store.put({ timestamp: new Date(), mode: 0o40777 }, "/save");
-    store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(contents) }, "/save/prefs.sqlite");
-    await new Promise((ok, fail) => { tx.oncomplete = ok; tx.onerror = () => fail(tx.error); });
-    db.close();
-  }, Array.from(bytes));
-}
 
 const storedNames = (page) => page.evaluate(async () => {
   const db = await new Promise((ok) => { const o = indexedDB.open("/save", 21); o.onsuccess = () => ok(o.result); });
