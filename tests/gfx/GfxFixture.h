@@ -27,8 +27,9 @@ protected:
     static void SetUpTestSuite() {
         if (Window() || !Error().empty()) return;
         setenv("SDL_VIDEODRIVER", "offscreen", /*overwrite=*/0);
-        // The shader cache's writer thread can crash the leak checker at exit (see scripts/test.sh).
+        // The renderer's own threads can crash the leak checker at exit (see scripts/test.sh).
         setenv("MESA_SHADER_CACHE_DISABLE", "true", /*overwrite=*/0);
+        setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
         WindowOptions options;
         options.vsync = false;
         options.title = "gfx tests";
