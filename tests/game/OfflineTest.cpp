@@ -72,6 +72,17 @@ protected:
         PrefStore::Instance().Open(save.Path());
         TimeAntiCheat::Instance().SetDeviceClock(clock.Fn());
     }
+    // The three buildings, the first with room for hours of bricks.
+    static FlowSceneSpec RoomyCity() {
+        FlowSceneSpec spec = ThreeBuildings();
+        spec.buildings[0].total = 2000;
+        return spec;
+    }
+    // The roomy city, started on the save and the fake clock.
+    void StartRoomyCity() {
+        Open();
+        Load(RoomyCity());
+    }
     // The welcome back the player reads, or empty while it is not open.
     std::string WelcomeBack() const {
         const SceneObject* msg = world->Find("hud/msg");
@@ -114,10 +125,7 @@ TEST_F(Offline, AClockSetBackGrantsNothing) {
 }
 
 TEST_F(Offline, AShortAbsenceLaysItsBricksWithoutAWelcomeBack) {
-    FlowSceneSpec spec = ThreeBuildings();
-    spec.buildings[0].total = 2000;
-    Open();
-    Load(spec);
+    StartRoomyCity();
     AppLifecycleHub& app = AppLifecycleHub::Get();
     app.NotifyFocus(false);
     clock.Advance(35);  // a look at another app
@@ -127,10 +135,7 @@ TEST_F(Offline, AShortAbsenceLaysItsBricksWithoutAWelcomeBack) {
 }
 
 TEST_F(Offline, RegainedFocusGrantsOnceForEachFocusLoss) {
-    FlowSceneSpec spec = ThreeBuildings();
-    spec.buildings[0].total = 2000;
-    Open();
-    Load(spec);
+    StartRoomyCity();
     AppLifecycleHub& app = AppLifecycleHub::Get();
     app.NotifyFocus(false);
     EXPECT_TRUE(Stats::Instance().HasParam(Stats::kFocusLoseKey));
@@ -147,16 +152,14 @@ TEST_F(Offline, RegainedFocusGrantsOnceForEachFocusLoss) {
     Run(0.5f);
     NewWorld();
     clock.Advance(600);
-    Open();
-    Load(spec);
+    StartRoomyCity();
     EXPECT_EQ(Building("b1").GetVoxels(), 12);
 }
 
 // A window that loses focus without being minimised keeps drawing and the game keeps playing: that is no
 // time away, neither when focus comes back nor at a start after the game died unfocused.
 TEST_F(Offline, TimeTheGameKeptPlayingWithoutFocusIsNoTimeAway) {
-    FlowSceneSpec spec = ThreeBuildings();
-    spec.buildings[0].total = 2000;
+    const FlowSceneSpec spec = RoomyCity();
     for (bool diedUnfocused : {false, true}) {
         SCOPED_TRACE(diedUnfocused ? "died unfocused" : "focus came back");
         NewWorld();

@@ -33,6 +33,32 @@ constexpr const char* kKey = "counter";
     }
 }
 
+// A writer in a child process: `body` gets the pipe's write end and never returns; the parent gets the
+// child's pid and the read end, or -1 when no child could be started.
+template <typename Body>
+pid_t StartWriter(int& readFd, Body body) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        body(fds[1]);
+    }
+    close(fds[1]);
+    readFd = fds[0];
+    return child;
+}
+
+// Kills the writer and says whether it was still writing (not stopped on its own).
+::testing::AssertionResult KillWriter(pid_t child) {
+    if (kill(child, SIGKILL) != 0) return ::testing::AssertionFailure() << "cannot kill the writer";
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return ::testing::AssertionFailure() << "the writer is lost";
+    if (!WIFSIGNALED(status))
+        return ::testing::AssertionFailure() << "the writer stopped on its own with " << WEXITSTATUS(status);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PrefDurabilityTest, KilledWriterLeavesTheLastSavedValueOrTheOneBefore) {
     TempFolder dir;
     std::mt19937 rng(std::random_device{}());
@@ -40,25 +66,17 @@ TEST(PrefDurabilityTest, KilledWriterLeavesTheLastSavedValueOrTheOneBefore) {
     int next = 1;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
+        int fd = -1;
+        const pid_t child =
+            StartWriter(fd, [&](int report) { WriteCounterForever(dir.Path(), next, report); });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            WriteCounterForever(dir.Path(), next, fds[1]);
-        }
-        close(fds[1]);
         // Wait for the first save, then kill at a random moment.
         int reported = 0;
-        ASSERT_EQ(read(fds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+        ASSERT_EQ(read(fd, &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
         std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(rng)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
-        for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) reported = v;
-        close(fds[0]);
+        ASSERT_TRUE(KillWriter(child));
+        for (int v; read(fd, &v, sizeof v) == static_cast<ssize_t>(sizeof v);) reported = v;
+        close(fd);
 
         GameRun run(dir.Path());
         PrefStore& store = PrefStore::Instance();
@@ -91,23 +109,15 @@ TEST(PrefDurabilityTest, FastForwardCommitsAFewTimesAWallSecondAndAKillKeepsTheL
     TempFolder dir;
     constexpr double kInterval = 0.1;
     constexpr int kRunMs = 700;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
+    int fd = -1;
+    const pid_t child =
+        StartWriter(fd, [&](int report) { WriteCounterPaced(dir.Path(), kInterval, report); });
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        WriteCounterPaced(dir.Path(), kInterval, fds[1]);
-    }
-    close(fds[1]);
     std::this_thread::sleep_for(std::chrono::milliseconds(kRunMs));
-    ASSERT_EQ(kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own with " << WEXITSTATUS(status);
+    ASSERT_TRUE(KillWriter(child));
     std::vector<int> committed;
-    for (int v; read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) committed.push_back(v);
-    close(fds[0]);
+    for (int v; read(fd, &v, sizeof v) == static_cast<ssize_t>(sizeof v);) committed.push_back(v);
+    close(fd);
     ASSERT_FALSE(committed.empty()) << "nothing was committed in " << kRunMs << " ms";
     // At most one commit per interval, though thousands of saves were asked for.
     EXPECT_LE(committed.size(), static_cast<size_t>(kRunMs / 1000.0 / kInterval) + 1);
