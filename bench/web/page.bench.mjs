@@ -4,33 +4,17 @@
 // along, e.g. from `voxburg --headless --simulate 14400 --bot --save-dir DIR`), late in it. Prints one
 // JSON object. Run: node bench/web/page.bench.mjs (tests/web's node_modules holds playwright-core).
 import { createRequire } from "node:module";
-import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { plantSave } from "../../tests/web/save-db.mjs";
+import { plantSave, serveSite } from "../../tests/web/page-kit.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const { chromium, devices } = createRequire(join(here, "../../tests/web/package.json"))("playwright-core");
 const SITE = resolve(here, "../../build/web");
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".webmanifest": "application/manifest+json", ".png": "image/png" };
-
-const server = createServer((req, res) => {
-  const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
-  const file = join(SITE, path === "" ? "index.html" : path);
-  if (!file.startsWith(SITE)) return res.writeHead(403).end();
-  try {
-    const body = readFileSync(file);
-    res.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream",
-                         "Cache-Control": "max-age=3600" }).end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const server = await serveSite(SITE, { "Cache-Control": "max-age=3600" });
 const base = `http://127.0.0.1:${server.address().port}`;
 
 async function phone(profile) {

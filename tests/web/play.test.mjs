@@ -2,35 +2,18 @@
 // Chromium, headless, with software WebGL, driven through the phone's touch screen.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, extname, join, normalize, resolve } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium, devices } from "playwright-core";
 
-import { plantSave } from "./save-db.mjs";
+import { plantSave, serveSite } from "./page-kit.mjs";
 
 const SITE = resolve(dirname(fileURLToPath(import.meta.url)), "../../build/web");
 const SHOTS = process.env.WEB_SHOTS || "";
-const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-                ".webmanifest": "application/manifest+json", ".png": "image/png" };
-
 // The page's files, from this machine only.
-function serve() {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
-    const file = join(SITE, path === "" ? "index.html" : path);
-    if (!file.startsWith(SITE)) return res.writeHead(403).end();
-    try {
-      const body = readFileSync(file);
-      res.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream" }).end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
-}
+const serve = () => serveSite(SITE);
 
 async function openPhone(profile) {
   const context = await chromium.launchPersistentContext(profile, {
