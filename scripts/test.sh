@@ -5,6 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${PRESET:-asan}
+# A merge that left its conflict markers behind still builds when they sit in a text file; refuse it here.
+if git rev-parse --git-dir >/dev/null 2>&1 && git grep -nE '^(<<<<<<<|>>>>>>>)( |$)' -- . ':!build'; then
+  echo "conflict markers left by a merge (above)" >&2
+  exit 1
+fi
 scripts/build.sh "$preset"
 # The leak checker stops every thread at exit, and now and then crashes on one of the software renderer's
 # own threads ("Tracer caught signal 11"), failing a drawing test that passed. The tests draw few frames:
