@@ -8,6 +8,7 @@ namespace vb {
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (m_object) m_object->MarkTreeChanged();
     if (!m_object || !m_object->ActiveInHierarchy()) return;
     World& w = GetWorld();
     if (enabled && !m_live) {

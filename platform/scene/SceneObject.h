@@ -38,6 +38,14 @@ public:
     void SetActive(bool active);
     bool IsDestroyed() const { return m_destroyPending; }
 
+    // Rises whenever what lies in this object's subtree may have changed: an object made, destroyed, moved
+    // to another parent or switched on or off, a component added, removed, enabled or disabled, or a
+    // component's own say (MarkTreeChanged). Equal stamps mean an unchanged tree, so a walk over it (the
+    // interface layout) can keep what it found. Poses are not part of it (see PoseStamp).
+    uint64_t TreeStamp() const { return m_treeSerial; }
+    // Raises the stamp of this object and of every parent.
+    void MarkTreeChanged();
+
     // Transform. Local values are relative to the parent; the others are world values.
     const Vec3& LocalPosition() const { return m_localPosition; }
     const Quat& LocalRotation() const { return m_localRotation; }
@@ -149,6 +157,7 @@ private:
     Quat m_localRotation = kQuatIdentity;
     Vec3 m_localScale{1};
     uint64_t m_poseSerial;  // from one clock for all objects, so a new parent's stamp is newer too
+    uint64_t m_treeSerial = 0;
     // LocalToWorld as of the pose stamp it was worked out at: most objects stand still, and asking a
     // moving one's parents again costs no more than a comparison.
     mutable Mat4 m_localToWorld{1.0f};
