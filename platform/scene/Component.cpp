@@ -5,6 +5,12 @@
 
 namespace vb {
 
+void Component::SetUpdateIdle(bool idle) {
+    if (m_updateIdle == idle) return;
+    m_updateIdle = idle;
+    if (m_world) m_world->UpdateIdleChanged(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;

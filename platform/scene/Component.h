@@ -55,7 +55,7 @@ public:
 protected:
     // A component with nothing to do in its Update and LateUpdate says so (an effect runner with an empty
     // queue), and the frame passes it by until it has work again; it keeps its place in the update order.
-    void SetUpdateIdle(bool idle) { m_updateIdle = idle; }
+    void SetUpdateIdle(bool idle);
 
 private:
     friend class SceneObject;

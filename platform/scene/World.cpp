@@ -191,12 +191,14 @@ void World::Deactivated(SceneObject& o) {
 void World::GoLive(Component& c) {
     c.m_live = true;
     if (c.m_type && c.m_type->hasUpdate) {
-        c.m_updateSlot = static_cast<int>(m_updaters.size());
-        m_updaters.push_back(&c);
+        c.m_updateSlot = static_cast<int>(m_updaters.items.size());
+        m_updaters.items.push_back(&c);
+        m_updaters.idle.push_back(c.m_updateIdle);
     }
     if (c.m_type && c.m_type->hasLateUpdate) {
-        c.m_lateUpdateSlot = static_cast<int>(m_lateUpdaters.size());
-        m_lateUpdaters.push_back(&c);
+        c.m_lateUpdateSlot = static_cast<int>(m_lateUpdaters.items.size());
+        m_lateUpdaters.items.push_back(&c);
+        m_lateUpdaters.idle.push_back(c.m_updateIdle);
     }
     if (!c.m_started) m_pendingStart.emplace_back(&c, c.LifeToken());
     c.OnEnabled();
@@ -205,12 +207,12 @@ void World::GoLive(Component& c) {
 void World::LeaveLive(Component& c) {
     c.m_live = false;
     if (c.m_updateSlot >= 0) {
-        m_updaters[c.m_updateSlot] = nullptr;
-        m_updaterHoles = true;
+        m_updaters.items[c.m_updateSlot] = nullptr;
+        m_updaters.holes = true;
     }
     if (c.m_lateUpdateSlot >= 0) {
-        m_lateUpdaters[c.m_lateUpdateSlot] = nullptr;
-        m_lateUpdaterHoles = true;
+        m_lateUpdaters.items[c.m_lateUpdateSlot] = nullptr;
+        m_lateUpdaters.holes = true;
     }
     c.m_updateSlot = c.m_lateUpdateSlot = -1;
     c.OnDisabled();
@@ -229,29 +231,37 @@ void World::RunStarts() {
                   [](auto& p) { return p.second.expired() || p.first->m_started || !p.first->m_live; });
 }
 
+void World::UpdateIdleChanged(const Component& c) {
+    if (c.m_updateSlot >= 0) m_updaters.idle[c.m_updateSlot] = c.m_updateIdle;
+    if (c.m_lateUpdateSlot >= 0) m_lateUpdaters.idle[c.m_lateUpdateSlot] = c.m_updateIdle;
+}
+
 void World::RunUpdates(bool late) {
-    auto& list = late ? m_lateUpdaters : m_updaters;
+    UpdateList& list = late ? m_lateUpdaters : m_updaters;
     // Components that go live during the loop are appended and wait for their Start (next frame).
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (!c || !c->m_started || c->m_updateIdle) continue;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        if (list.idle[i]) continue;
+        Component* c = list.items[i];
+        if (!c || !c->m_started) continue;
         if (late)
             c->LateUpdate();
         else
             c->Update();
     }
-    bool& holes = late ? m_lateUpdaterHoles : m_updaterHoles;
-    if (!holes) return;
-    holes = false;
+    if (!list.holes) return;
+    list.holes = false;
     // Compact holes left by components that left the list.
     size_t out = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        list[out] = list[i];
-        (late ? list[out]->m_lateUpdateSlot : list[out]->m_updateSlot) = static_cast<int>(out);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        Component* c = list.items[i];
+        if (!c) continue;
+        list.items[out] = c;
+        list.idle[out] = list.idle[i];
+        (late ? c->m_lateUpdateSlot : c->m_updateSlot) = static_cast<int>(out);
         ++out;
     }
-    list.resize(out);
+    list.items.resize(out);
+    list.idle.resize(out);
 }
 
 SequenceClock World::MakeSequenceClock() const {

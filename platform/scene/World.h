@@ -143,6 +143,7 @@ private:
     void Deactivated(SceneObject& o);
     void GoLive(Component& c);
     void LeaveLive(Component& c);
+    void UpdateIdleChanged(const Component& c);
     void RunStarts();
     void RunUpdates(bool late);
     void DestroyNow(SceneObject* o);
@@ -156,10 +157,16 @@ private:
     Random m_random;
     std::unique_ptr<SceneObject> m_root;
     std::unique_ptr<SceneObject> m_staging;
-    std::vector<Component*> m_updaters;
-    std::vector<Component*> m_lateUpdaters;
-    bool m_updaterHoles = false;  // a component left a list, which is compacted after its next walk
-    bool m_lateUpdaterHoles = false;
+    // The components that update, in the order they went live. Whether each is idle is kept beside it, so
+    // the walk passes idle ones by without touching them; a component that left leaves a hole, and the list
+    // is compacted after its next walk.
+    struct UpdateList {
+        std::vector<Component*> items;
+        std::vector<uint8_t> idle;
+        bool holes = false;
+    };
+    UpdateList m_updaters;
+    UpdateList m_lateUpdaters;
     std::vector<std::pair<Component*, std::weak_ptr<const int>>> m_pendingStart;
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
