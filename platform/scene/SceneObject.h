@@ -157,12 +157,13 @@ private:
     Quat m_localRotation = kQuatIdentity;
     Vec3 m_localScale{1};
     uint64_t m_poseSerial;  // from one clock for all objects, so a new parent's stamp is newer too
+    // Beside the pose serial: PoseStamp reads both of every parent, for every collider on every step.
+    SceneObject* m_parent = nullptr;
     uint64_t m_treeSerial = 0;
     // LocalToWorld as of the pose stamp it was worked out at: most objects stand still, and asking a
     // moving one's parents again costs no more than a comparison.
     mutable Mat4 m_localToWorld{1.0f};
     mutable uint64_t m_localToWorldStamp = 0;
-    SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
 };
