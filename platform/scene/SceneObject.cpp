@@ -15,7 +15,12 @@ std::atomic<uint64_t> g_treeClock{0};
 }  // namespace
 
 void SceneObject::PoseChanged() {
-    m_poseSerial = g_poseClock.fetch_add(1, std::memory_order_relaxed) + 1;
+    StampPose(g_poseClock.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+void SceneObject::StampPose(uint64_t stamp) {
+    m_poseStamp = stamp;
+    for (auto& c : m_children) c->StampPose(stamp);
 }
 
 void SceneObject::MarkTreeChanged() {
@@ -52,12 +57,6 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     // Hooks may add or remove children, so the list is re-read on every step.
     for (size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
-}
-
-uint64_t SceneObject::PoseStamp() const {
-    uint64_t stamp = 0;
-    for (const SceneObject* o = this; o; o = o->m_parent) stamp = std::max(stamp, o->m_poseSerial);
-    return stamp;
 }
 
 Mat4 SceneObject::ParentToWorld() const {

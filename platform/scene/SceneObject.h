@@ -64,7 +64,7 @@ public:
     }
     // Rises whenever the world pose may have changed (a new local value here or on a parent, a new
     // parent); equal stamps mean the same world pose, so a cached pose can be kept.
-    uint64_t PoseStamp() const;
+    uint64_t PoseStamp() const { return m_poseStamp; }
     Vec3 Position() const;
     Quat Rotation() const;
     Vec3 LossyScale() const;
@@ -145,6 +145,7 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     Mat4 ParentToWorld() const;
     void PoseChanged();
+    void StampPose(uint64_t stamp);
 
     World* m_world;
     std::string m_name;
@@ -156,14 +157,16 @@ private:
     Vec3 m_localPosition{0};
     Quat m_localRotation = kQuatIdentity;
     Vec3 m_localScale{1};
-    uint64_t m_poseSerial;  // from one clock for all objects, so a new parent's stamp is newer too
-    // Beside the pose serial: PoseStamp reads both of every parent, for every collider on every step.
-    SceneObject* m_parent = nullptr;
+    // The newest pose change of this object or a parent, from one clock for all objects (so a new
+    // parent's stamp is newer too). A change stamps the whole subtree at once: stamps are read far more
+    // often (every collider on every physics step) than objects move, and a read is then one field.
+    uint64_t m_poseStamp;
     uint64_t m_treeSerial = 0;
     // LocalToWorld as of the pose stamp it was worked out at: most objects stand still, and asking a
     // moving one's parents again costs no more than a comparison.
     mutable Mat4 m_localToWorld{1.0f};
     mutable uint64_t m_localToWorldStamp = 0;
+    SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
 };
