@@ -8,7 +8,7 @@ namespace vb {
 void Component::SetUpdateIdle(bool idle) {
     if (m_updateIdle == idle) return;
     m_updateIdle = idle;
-    if (m_world && m_live) m_world->UpdateIdleChanged(*this);
+    if (m_world) m_world->UpdateIdleChanged(*this);
 }
 
 void Component::SetEnabled(bool enabled) {

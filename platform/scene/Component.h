@@ -1,6 +1,5 @@
 #pragma once
 // A behaviour or piece of data attached to a SceneObject, with the lifecycle hooks the world calls.
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -71,7 +70,6 @@ private:
     bool m_started = false;
     bool m_live = false;  // inside OnEnabled .. OnDisabled
     bool m_updateIdle = false;
-    uint64_t m_liveOrder = 0;  // when it last went live: its place in the update order
     int m_updateSlot = -1;
     int m_lateUpdateSlot = -1;
 };

@@ -190,10 +190,15 @@ void World::Deactivated(SceneObject& o) {
 
 void World::GoLive(Component& c) {
     c.m_live = true;
-    c.m_liveOrder = ++m_nextLiveOrder;
-    if (!c.m_updateIdle) {
-        if (c.m_type && c.m_type->hasUpdate) Join(m_updaters, c, c.m_updateSlot);
-        if (c.m_type && c.m_type->hasLateUpdate) Join(m_lateUpdaters, c, c.m_lateUpdateSlot);
+    if (c.m_type && c.m_type->hasUpdate) {
+        c.m_updateSlot = static_cast<int>(m_updaters.items.size());
+        m_updaters.items.push_back(&c);
+        m_updaters.idle.push_back(c.m_updateIdle);
+    }
+    if (c.m_type && c.m_type->hasLateUpdate) {
+        c.m_lateUpdateSlot = static_cast<int>(m_lateUpdaters.items.size());
+        m_lateUpdaters.items.push_back(&c);
+        m_lateUpdaters.idle.push_back(c.m_updateIdle);
     }
     if (!c.m_started) m_pendingStart.emplace_back(&c, c.LifeToken());
     c.OnEnabled();
@@ -201,8 +206,15 @@ void World::GoLive(Component& c) {
 
 void World::LeaveLive(Component& c) {
     c.m_live = false;
-    Leave(m_updaters, c.m_updateSlot);
-    Leave(m_lateUpdaters, c.m_lateUpdateSlot);
+    if (c.m_updateSlot >= 0) {
+        m_updaters.items[c.m_updateSlot] = nullptr;
+        m_updaters.holes = true;
+    }
+    if (c.m_lateUpdateSlot >= 0) {
+        m_lateUpdaters.items[c.m_lateUpdateSlot] = nullptr;
+        m_lateUpdaters.holes = true;
+    }
+    c.m_updateSlot = c.m_lateUpdateSlot = -1;
     c.OnDisabled();
 }
 
@@ -219,50 +231,23 @@ void World::RunStarts() {
                   [](auto& p) { return p.second.expired() || p.first->m_started || !p.first->m_live; });
 }
 
-void World::Join(UpdateList& list, Component& c, int& slot) {
-    if (slot >= 0) return;
-    // Before the first item that went live after it; holes are passed over.
-    auto& items = list.items;
-    size_t at = items.size();
-    while (at > 0 && (!items[at - 1] || items[at - 1]->m_liveOrder > c.m_liveOrder)) --at;
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), &c);
-    const bool late = &list == &m_lateUpdaters;
-    for (size_t i = at; i < items.size(); ++i)
-        if (Component* o = items[i]) (late ? o->m_lateUpdateSlot : o->m_updateSlot) = static_cast<int>(i);
-    // Joining before the item being updated: its turn in this walk has passed, as it would have idle.
-    if (list.walking && at <= list.walk) ++list.walk;
-}
-
-void World::Leave(UpdateList& list, int& slot) {
-    if (slot < 0) return;
-    list.items[static_cast<size_t>(slot)] = nullptr;
-    list.holes = true;
-    slot = -1;
-}
-
-void World::UpdateIdleChanged(Component& c) {
-    if (c.m_updateIdle) {
-        Leave(m_updaters, c.m_updateSlot);
-        Leave(m_lateUpdaters, c.m_lateUpdateSlot);
-        return;
-    }
-    if (c.m_type && c.m_type->hasUpdate) Join(m_updaters, c, c.m_updateSlot);
-    if (c.m_type && c.m_type->hasLateUpdate) Join(m_lateUpdaters, c, c.m_lateUpdateSlot);
+void World::UpdateIdleChanged(const Component& c) {
+    if (c.m_updateSlot >= 0) m_updaters.idle[c.m_updateSlot] = c.m_updateIdle;
+    if (c.m_lateUpdateSlot >= 0) m_lateUpdaters.idle[c.m_lateUpdateSlot] = c.m_updateIdle;
 }
 
 void World::RunUpdates(bool late) {
     UpdateList& list = late ? m_lateUpdaters : m_updaters;
     // Components that go live during the loop are appended and wait for their Start (next frame).
-    list.walking = true;
-    for (list.walk = 0; list.walk < list.items.size(); ++list.walk) {
-        Component* c = list.items[list.walk];
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        if (list.idle[i]) continue;
+        Component* c = list.items[i];
         if (!c || !c->m_started) continue;
         if (late)
             c->LateUpdate();
         else
             c->Update();
     }
-    list.walking = false;
     if (!list.holes) return;
     list.holes = false;
     // Compact holes left by components that left the list.
@@ -271,10 +256,12 @@ void World::RunUpdates(bool late) {
         Component* c = list.items[i];
         if (!c) continue;
         list.items[out] = c;
+        list.idle[out] = list.idle[i];
         (late ? c->m_lateUpdateSlot : c->m_updateSlot) = static_cast<int>(out);
         ++out;
     }
     list.items.resize(out);
+    list.idle.resize(out);
 }
 
 SequenceClock World::MakeSequenceClock() const {

@@ -143,7 +143,7 @@ private:
     void Deactivated(SceneObject& o);
     void GoLive(Component& c);
     void LeaveLive(Component& c);
-    void UpdateIdleChanged(Component& c);
+    void UpdateIdleChanged(const Component& c);
     void RunStarts();
     void RunUpdates(bool late);
     void DestroyNow(SceneObject* o);
@@ -157,20 +157,16 @@ private:
     Random m_random;
     std::unique_ptr<SceneObject> m_root;
     std::unique_ptr<SceneObject> m_staging;
-    // The components that update, in the order they went live (their live order). An idle component is
-    // out of its lists and goes back in at its place when it has work again; a component that left leaves
-    // a hole, and the list is compacted after its next walk.
+    // The components that update, in the order they went live. Whether each is idle is kept beside it, so
+    // the walk passes idle ones by without touching them; a component that left leaves a hole, and the list
+    // is compacted after its next walk.
     struct UpdateList {
         std::vector<Component*> items;
+        std::vector<uint8_t> idle;
         bool holes = false;
-        bool walking = false;
-        size_t walk = 0;  // the item being updated while walking
     };
-    void Join(UpdateList& list, Component& c, int& slot);
-    void Leave(UpdateList& list, int& slot);
     UpdateList m_updaters;
     UpdateList m_lateUpdaters;
-    uint64_t m_nextLiveOrder = 0;
     std::vector<std::pair<Component*, std::weak_ptr<const int>>> m_pendingStart;
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
