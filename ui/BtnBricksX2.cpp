@@ -44,15 +44,22 @@ bool BtnBricksX2::CanShow() const {
 void BtnBricksX2::Offer() {
     CancelInvoke(kWaitVideoName);
     if (CanShow()) {
-        Show(true);
+        ShowOffer();
         return;
     }
     if (!IsOfferDue()) return;
     InvokeRepeating(kWaitVideoName, kUpdateRate, kUpdateRate, [this] {
         if (IsOfferDue() && !ADs::HasRewardedVideo()) return;
         CancelInvoke(kWaitVideoName);
-        if (CanShow()) Show(true);
+        if (CanShow()) ShowOffer();
     });
+}
+
+void BtnBricksX2::ShowOffer() {
+    Show(true);
+    // An offer made again (at a later building) lapses too, when it may no longer be made: the look
+    // every second runs for every showing, not only the first.
+    StartRepeating();
 }
 
 void BtnBricksX2::Show(bool show) {
