@@ -117,15 +117,9 @@ Texture Renderer::ReadPixels(Vec2 size) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    Texture t(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p =
-                &pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            // The window's alpha is whatever blending left there; a picture of it is opaque.
-            t.SetPixel(x, y, Rgba::FromBytes(p[0], p[1], p[2], 255));
-        }
-    return t;
+    // The window's alpha is whatever blending left there; a picture of it is opaque.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return Texture(w, h, std::move(pixels));
 }
 
 RenderSystem::RenderSystem(Renderer& renderer, Vec2 size)
