@@ -5,6 +5,7 @@
 
 #include "assets/AssetStore.h"
 #include "gfx/Frustum.h"
+#include "gfx/ProgramCache.h"
 #include "gfx/RendererDetail.h"
 #include "log/Log.h"
 #include "render/Camera.h"
@@ -21,9 +22,11 @@ constexpr int kSkyRows = 48;
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(const AssetStore* assets, std::string& error) {
+bool Renderer::Init(const AssetStore* assets, std::string& error, std::filesystem::path saveFolder) {
     m_assets = assets;
-    m_ready = m_shaders.Build(assets, error);
+    m_saveFolder = std::move(saveFolder);
+    ProgramCache cache(m_saveFolder);
+    m_ready = m_shaders.Build(assets, error, &cache);
     return m_ready;
 }
 
@@ -40,7 +43,7 @@ void Renderer::ContextLost() {
 
 bool Renderer::Rebuild(std::string& error) {
     ContextLost();
-    return Init(m_assets, error);
+    return Init(m_assets, error, m_saveFolder);
 }
 
 void Renderer::Render(Vec2 size) {
