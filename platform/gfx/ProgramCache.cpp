@@ -81,6 +81,8 @@ GlProgram ProgramCache::Load(std::string_view name, const std::string& vertex, c
     GLint ok = GL_FALSE;
     glGetProgramiv(p.Get(), GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
+        while (glGetError() != GL_NO_ERROR) {
+        }  // what the refusal raised is no concern of the next caller
         LogInfo("gfx", "the driver refused the stored program {}: it is compiled again",
                 FileOf(name).string());
         return {};
