@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kMaxZoom = 250.0f;  // units: as far as the player can pinch the camera out
 // Share of the half screen above the site that a building may fill; the HUD's title covers the rest.
-constexpr float kUsableHalf = 0.75f;
+constexpr float kUsableHalf = 0.7f;
 // Share of the screen's width a lot may fill, on a phone held upright (9 by 16).
 constexpr float kUsableWidth = 0.9f;
 constexpr float kAspect = 9.0f / 16.0f;
@@ -35,9 +35,11 @@ OJson* ZoomOf(OJson& building) {
 
 void RaiseZoomSteps(OJson& buildings, float startZoom, float pitchDegrees, float fovDegrees) {
     const float halfView = std::tan(fovDegrees * kPi / 360);
-    // The camera frames a site's foot in the middle of the screen: a building of height h reaches
-    // h * cos(pitch) up the view, and the half screen above the middle shows zoom * tan(fov / 2) of it.
-    const float perHeight = std::cos(pitchDegrees * kPi / 180) / (halfView * kUsableHalf);
+    // The camera frames a site's foot in the middle of the screen. The top of a building of height h lies
+    // h * cos(pitch) up the view and h * sin(pitch) nearer the camera, and stays below the title while
+    // h * cos(pitch) / (zoom - h * sin(pitch)) <= tan(fov / 2) * kUsableHalf.
+    const float pitch = pitchDegrees * kPi / 180;
+    const float perHeight = std::sin(pitch) + std::cos(pitch) / (halfView * kUsableHalf);
     // Seen from the south-west, a lot of sx by sz is (sx + sz) / sqrt(2) wide on the screen.
     const float perWidth = 1 / (2 * std::sqrt(2.0f) * halfView * kAspect * kUsableWidth);
     OJson& list = buildings["children"];
