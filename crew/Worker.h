@@ -72,6 +72,9 @@ public:
     void SetSpeed(float speed, bool isTuckFollow);
     void SetStartPos(const Vec3& startPos);
 
+    // Not waiting in the line at the truck, or at the front of its file there.
+    bool FrontOfLine() const { return !m_inLine || m_linePlace.slot == 0; }
+
     // The worker has reached the truck: the crew gives it its next target.
     void OnSpawnTrigger();
     // The worker has delivered: back to the truck.

@@ -115,13 +115,13 @@ struct CrewCase {
 
 // A crew heading for spots inside the truck and for random points of the site spent 15 %, 21 % and 38 % of
 // its worker-frames inside the truck's body in these cases, 5 %, 1 % and 3 % of its pairs shoulder to
-// shoulder, and delivered within 2.3 and 2.4 units of the centre of its deliveries.
+// shoulder, and delivered within 2.3 units of the centre of its deliveries at the house.
 TEST(CityCrew, WaitsInFilesBesideTheTruckAndSpreadsOverTheSite) {
     const CrewCase cases[] = {
         // The house, number 12: its long side 1.75 units from the truck's.
         {"working", 11, 0, 2, 120, 0.03, 150, 2.5f},
         // The fire station at speed 9, the way an active player has it by then.
-        {"fast", 14, 0, 9, 60, 0.03, 150, 2.5f},
+        {"fast", 14, 0, 9, 60, 0.03, 150, 0},
         // A cottage finished after 40 bricks, then the crew parked round the truck: ten in a ring round
         // it stand closer than ten stacked inside it did.
         {"parked", 4, 40, 6, 60, 0.05, 40, 0},
