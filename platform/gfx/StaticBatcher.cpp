@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "gfx/Frustum.h"
 #include "gfx/RendererDetail.h"
@@ -77,6 +79,68 @@ int CellOf(float coordinate) {
     return static_cast<int>(std::floor(coordinate / StaticBatcher::kCellSize + 0.5f));
 }
 
+struct Triangle {
+    uint32_t t[3];
+    Vec3 p[3];
+    Facing facing = Facing::Other;
+};
+
+// Whether two triangles are the halves of one axis-aligned rectangle (split along a diagonal), and if so
+// its key.
+bool RectangleOf(const Triangle& a, const Triangle& b, StaticBatch::FaceKey& key) {
+    if (a.facing == Facing::Other || b.facing != a.facing) return false;
+    std::array<Vec3, 4> corners{};
+    size_t n = 0, shared = 0;
+    for (const Triangle* tri : {&a, &b})
+        for (const Vec3& p : tri->p) {
+            const auto end = corners.begin() + static_cast<std::ptrdiff_t>(n);
+            if (std::find(corners.begin(), end, p) != end) {
+                ++shared;
+                continue;
+            }
+            if (n == 4) return false;
+            corners[n++] = p;
+        }
+    if (n != 4 || shared != 2) return false;
+    const int axis = AxisOf(a.facing), u = (axis + 1) % 3, v = (axis + 2) % 3;
+    std::sort(corners.begin(), corners.end(), [&](const Vec3& l, const Vec3& r) {
+        return std::tie(l[u], l[v], l[axis]) < std::tie(r[u], r[v], r[axis]);
+    });
+    // Sorted, a rectangle's corners are (u0, v0), (u0, v1), (u1, v0), (u1, v1), all in one plane.
+    const bool rectangle = corners[0][u] == corners[1][u] && corners[2][u] == corners[3][u] &&
+                           corners[0][v] == corners[2][v] && corners[1][v] == corners[3][v] &&
+                           corners[0][u] < corners[2][u] && corners[0][v] < corners[1][v] &&
+                           corners[0][axis] == corners[1][axis] && corners[0][axis] == corners[2][axis] &&
+                           corners[0][axis] == corners[3][axis];
+    if (!rectangle) return false;
+    // The halves cover the rectangle only when the edge they share is a diagonal.
+    std::array<Vec3, 2> edge;
+    size_t e = 0;
+    for (const Vec3& p : a.p)
+        if (std::find(std::begin(b.p), std::end(b.p), p) != std::end(b.p)) edge[e++] = p;
+    if (edge[0][u] == edge[1][u] || edge[0][v] == edge[1][v]) return false;
+    for (size_t k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c)
+            key.corners[k * 3 + static_cast<size_t>(c)] = corners[k][c] + 0.0f;  // no -0
+    key.axis = axis;
+    return true;
+}
+
+// When a rectangle of the opposite facing already lies on `key`, that one is turned into triangles of no
+// area and true is returned: the new one is to be left out as well.
+bool HideOnNeighbour(StaticBatch& b, const StaticBatch::FaceKey& key, Facing facing,
+                     std::array<std::vector<uint32_t>, kFacings>& added) {
+    const auto found = b.openFaces.find(key);
+    if (found == b.openFaces.end() || found->second.facing == facing) return false;
+    const size_t f = IndexOf(found->second.facing), offset = found->second.offset;
+    uint32_t* face = offset < b.facingCount[f] ? b.indices.data() + b.facingStart[f] + offset
+                                               : added[f].data() + (offset - b.facingCount[f]);
+    std::fill(face + 1, face + 6, face[0]);
+    b.openFaces.erase(found);
+    ++b.hiddenFaces;
+    return true;
+}
+
 // Appends the member's vertices, and its triangles to `added` (per facing, after what the batch has).
 void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<uint32_t>, kFacings>& added) {
     const auto base = static_cast<uint32_t>(b.vertices.size());
@@ -89,14 +153,32 @@ void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<
     for (size_t f = 0; f < kFacings; ++f) m.first[f] = b.facingCount[f] + added[f].size();
     m.lowest.fill(std::numeric_limits<float>::max());
     const std::vector<uint32_t>& indices = m.mesh->Indices();
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const uint32_t t[3] = {base + indices[i], base + indices[i + 1], base + indices[i + 2]};
-        const Vec3 p[3] = {b.vertices[t[0]].position, b.vertices[t[1]].position, b.vertices[t[2]].position};
-        const Facing facing = FacingOf(p[0], p[1], p[2]);
-        added[IndexOf(facing)].insert(added[IndexOf(facing)].end(), t, t + 3);
-        if (facing == Facing::Other) continue;
-        float& lowest = m.lowest[IndexOf(facing)];
-        for (const Vec3& q : p) lowest = std::min(lowest, SignOf(facing) * q[AxisOf(facing)]);
+    const auto triangle = [&](size_t i, Triangle& out) {
+        for (int k = 0; k < 3; ++k) {
+            out.t[k] = base + indices[i + static_cast<size_t>(k)];
+            out.p[k] = b.vertices[out.t[k]].position;
+        }
+        out.facing = FacingOf(out.p[0], out.p[1], out.p[2]);
+        if (out.facing == Facing::Other) return;
+        float& lowest = m.lowest[IndexOf(out.facing)];
+        for (const Vec3& q : out.p) lowest = std::min(lowest, SignOf(out.facing) * q[AxisOf(out.facing)]);
+    };
+    for (size_t i = 0; i + 2 < indices.size();) {
+        Triangle first, second;
+        triangle(i, first);
+        std::vector<uint32_t>& list = added[IndexOf(first.facing)];
+        StaticBatch::FaceKey key;
+        if (i + 5 < indices.size() && (triangle(i + 3, second), RectangleOf(first, second, key))) {
+            i += 6;
+            if (HideOnNeighbour(b, key, first.facing, added)) continue;
+            b.openFaces.try_emplace(
+                key, StaticBatch::OpenFace{first.facing, b.facingCount[IndexOf(first.facing)] + list.size()});
+            list.insert(list.end(), first.t, first.t + 3);
+            list.insert(list.end(), second.t, second.t + 3);
+            continue;
+        }
+        list.insert(list.end(), first.t, first.t + 3);
+        i += 3;
     }
     for (size_t f = 0; f < kFacings; ++f) m.count[f] = b.facingCount[f] + added[f].size() - m.first[f];
 
@@ -132,6 +214,16 @@ void Merge(StaticBatch& b, const std::array<std::vector<uint32_t>, kFacings>& ad
 }
 
 }  // namespace
+
+size_t StaticBatch::FaceKeyHash::operator()(const FaceKey& key) const {
+    size_t h = static_cast<size_t>(key.axis);
+    for (float c : key.corners) {
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        h = (h ^ bits) * 0x100000001b3ull;
+    }
+    return h;
+}
 
 void StaticBatch::Upload() {
     if (uploadedVertices == vertices.size() && uploadedIndices == indices.size() && geometry.vao) return;
@@ -283,6 +375,7 @@ void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wa
         batch.vertices.clear();
         batch.vertices.reserve(vertexCount);
         batch.indices.clear();
+        batch.openFaces.clear();
         batch.facingStart = {};
         batch.facingCount = {};
         batch.uploadedVertices = batch.uploadedIndices = 0;

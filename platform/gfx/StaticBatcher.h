@@ -17,6 +17,11 @@
 // lists that look away from the eye, about half of a city seen from above, never reach the GPU's vertex
 // stage: on a software renderer that stage is most of a frame. For that a large mesh is batched even
 // alone in its cell. Members out of view, or hidden under the plain ground, are left out too.
+//
+// Two solids side by side (neighbouring brick runs, road pieces end to end) each have a face on the plane
+// between them. Where two faces of opposite facings cover the same rectangle, each is inside the other
+// solid: neither can ever be seen, yet the software renderer would set both up. Such pairs are left out
+// (as triangles of no area, so that no other member's lists move).
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -81,6 +86,23 @@ struct StaticBatch {
     size_t uploadedIndices = 0;
     uint64_t rebuilds = 0;  // full rebuilds, for tests and statistics
     uint64_t appends = 0;
+    uint64_t hiddenFaces = 0;  // rectangles left out as lying on a neighbour's
+
+    // A rectangle of a member's faces: its corners in the root's space, sorted, and its axis.
+    struct FaceKey {
+        std::array<float, 12> corners{};
+        int axis = 0;
+        bool operator==(const FaceKey&) const = default;
+    };
+    struct FaceKeyHash {
+        size_t operator()(const FaceKey& key) const;
+    };
+    // Where a rectangle that no face of the opposite facing lies on yet sits: in its facing's list.
+    struct OpenFace {
+        Facing facing = Facing::Other;
+        size_t offset = 0;  // from the start of the facing's list
+    };
+    std::unordered_map<FaceKey, OpenFace, FaceKeyHash> openFaces;
 
     // Where a batch is seen from.
     struct View {
