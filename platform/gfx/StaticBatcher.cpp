@@ -86,8 +86,9 @@ struct Triangle {
 };
 
 // Whether two triangles are the halves of one axis-aligned rectangle (split along a diagonal), and if so
-// its key.
-bool RectangleOf(const Triangle& a, const Triangle& b, StaticBatch::FaceKey& key) {
+// its plane and extent.
+bool RectangleOf(const Triangle& a, const Triangle& b, StaticBatch::Plane& plane,
+                 StaticBatch::PlacedFace& face) {
     if (a.facing == Facing::Other || b.facing != a.facing) return false;
     std::array<Vec3, 4> corners{};
     size_t n = 0, shared = 0;
@@ -119,26 +120,42 @@ bool RectangleOf(const Triangle& a, const Triangle& b, StaticBatch::FaceKey& key
     for (const Vec3& p : a.p)
         if (std::find(std::begin(b.p), std::end(b.p), p) != std::end(b.p)) edge[e++] = p;
     if (edge[0][u] == edge[1][u] || edge[0][v] == edge[1][v]) return false;
-    for (size_t k = 0; k < 4; ++k)
-        for (int c = 0; c < 3; ++c)
-            key.corners[k * 3 + static_cast<size_t>(c)] = corners[k][c] + 0.0f;  // no -0
-    key.axis = axis;
+    plane = {axis, corners[0][axis] + 0.0f};  // no -0, which would hash apart from 0
+    face.lo = {corners[0][u], corners[0][v]};
+    face.hi = {corners[3][u], corners[3][v]};
+    face.facing = a.facing;
     return true;
 }
 
-// When a rectangle of the opposite facing already lies on `key`, that one is turned into triangles of no
-// area and true is returned: the new one is to be left out as well.
-bool HideOnNeighbour(StaticBatch& b, const StaticBatch::FaceKey& key, Facing facing,
-                     std::array<std::vector<uint32_t>, kFacings>& added) {
-    const auto found = b.openFaces.find(key);
-    if (found == b.openFaces.end() || found->second.facing == facing) return false;
-    const size_t f = IndexOf(found->second.facing), offset = found->second.offset;
-    uint32_t* face = offset < b.facingCount[f] ? b.indices.data() + b.facingStart[f] + offset
-                                               : added[f].data() + (offset - b.facingCount[f]);
-    std::fill(face + 1, face + 6, face[0]);
-    b.openFaces.erase(found);
-    ++b.hiddenFaces;
-    return true;
+bool Within(const StaticBatch::PlacedFace& inner, const StaticBatch::PlacedFace& outer) {
+    return outer.lo[0] <= inner.lo[0] && outer.lo[1] <= inner.lo[1] && inner.hi[0] <= outer.hi[0] &&
+           inner.hi[1] <= outer.hi[1];
+}
+
+// Places a new rectangle on its plane. Faces of the opposite facing there that it covers are turned into
+// triangles of no area; true when one of them covers it, so that it is to be left out itself.
+bool PlaceOnPlane(StaticBatch& b, const StaticBatch::Plane& plane, StaticBatch::PlacedFace face,
+                  std::array<std::vector<uint32_t>, kFacings>& added) {
+    std::vector<StaticBatch::PlacedFace>& faces = b.planes[plane];
+    bool covered = false;
+    for (StaticBatch::PlacedFace& other : faces) {
+        if (other.facing == face.facing) continue;
+        covered = covered || Within(face, other);
+        if (other.offset == StaticBatch::kLeftOut || !Within(other, face)) continue;
+        const size_t f = IndexOf(other.facing);
+        uint32_t* indices = other.offset < b.facingCount[f]
+                                ? b.indices.data() + b.facingStart[f] + other.offset
+                                : added[f].data() + (other.offset - b.facingCount[f]);
+        std::fill(indices + 1, indices + 6, indices[0]);
+        other.offset = StaticBatch::kLeftOut;
+        ++b.hiddenFaces;
+    }
+    if (covered) {
+        face.offset = StaticBatch::kLeftOut;
+        ++b.hiddenFaces;
+    }
+    faces.push_back(face);
+    return covered;
 }
 
 // Appends the member's vertices, and its triangles to `added` (per facing, after what the batch has).
@@ -167,12 +184,12 @@ void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<
         Triangle first, second;
         triangle(i, first);
         std::vector<uint32_t>& list = added[IndexOf(first.facing)];
-        StaticBatch::FaceKey key;
-        if (i + 5 < indices.size() && (triangle(i + 3, second), RectangleOf(first, second, key))) {
+        StaticBatch::Plane plane;
+        StaticBatch::PlacedFace face;
+        if (i + 5 < indices.size() && (triangle(i + 3, second), RectangleOf(first, second, plane, face))) {
             i += 6;
-            if (HideOnNeighbour(b, key, first.facing, added)) continue;
-            b.openFaces.try_emplace(
-                key, StaticBatch::OpenFace{first.facing, b.facingCount[IndexOf(first.facing)] + list.size()});
+            face.offset = b.facingCount[IndexOf(first.facing)] + list.size();
+            if (PlaceOnPlane(b, plane, face, added)) continue;
             list.insert(list.end(), first.t, first.t + 3);
             list.insert(list.end(), second.t, second.t + 3);
             continue;
@@ -215,14 +232,10 @@ void Merge(StaticBatch& b, const std::array<std::vector<uint32_t>, kFacings>& ad
 
 }  // namespace
 
-size_t StaticBatch::FaceKeyHash::operator()(const FaceKey& key) const {
-    size_t h = static_cast<size_t>(key.axis);
-    for (float c : key.corners) {
-        uint32_t bits;
-        std::memcpy(&bits, &c, sizeof bits);
-        h = (h ^ bits) * 0x100000001b3ull;
-    }
-    return h;
+size_t StaticBatch::PlaneHash::operator()(const Plane& plane) const {
+    uint32_t bits;
+    std::memcpy(&bits, &plane.at, sizeof bits);
+    return (static_cast<size_t>(bits) << 2) ^ static_cast<size_t>(plane.axis);
 }
 
 void StaticBatch::Upload() {
@@ -375,7 +388,7 @@ void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wa
         batch.vertices.clear();
         batch.vertices.reserve(vertexCount);
         batch.indices.clear();
-        batch.openFaces.clear();
+        batch.planes.clear();
         batch.facingStart = {};
         batch.facingCount = {};
         batch.uploadedVertices = batch.uploadedIndices = 0;

@@ -265,8 +265,9 @@ TEST_F(BatchTest, FacesTurnedAwayAndWhatLiesUnderThePlainGroundAreLeftOut) {
 
 TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
     // A row of unit bricks side by side, each its own part: five planes between them, each with a face
-    // of either brick on it. On the last one stands a taller brick, whose side covers more than the
-    // face against it, and on the first a brick sits (no bottom face, so the top under it stays).
+    // of either brick on it. Against the last one stands a taller brick: the face of the short one lies
+    // within the tall one's, which shows above it and stays. On the first a brick sits (it has no bottom
+    // face, so the top under it stays).
     for (int i = 0; i < 6; ++i) {
         const float x = static_cast<float>(i) - 3;
         AddBlock(parts, {x, 0, 0}, {x + 1, 1, 1});
@@ -276,8 +277,8 @@ TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
     Settle();
     ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
     const StaticBatch* batch = renderer.Batcher().Batches()[0];
-    EXPECT_EQ(batch->hiddenFaces, 5u);
-    EXPECT_EQ(TrianglesWithArea(*batch), 8u * 10u - 5u * 4u);
+    EXPECT_EQ(batch->hiddenFaces, 11u);
+    EXPECT_EQ(TrianglesWithArea(*batch), 8u * 10u - 11u * 2u);
     const RenderStats merged = renderer.LastStats();
     const Texture mergedPicture = Draw();
     const Texture single = DrawUnmerged(*parts);
@@ -290,8 +291,8 @@ TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
     Settle();
     batch = renderer.Batcher().Batches()[0];
     EXPECT_EQ(batch->rebuilds, rebuilds);
-    EXPECT_EQ(batch->hiddenFaces, 6u);
-    EXPECT_EQ(TrianglesWithArea(*batch), 9u * 10u - 6u * 4u);
+    EXPECT_EQ(batch->hiddenFaces, 13u);
+    EXPECT_EQ(TrianglesWithArea(*batch), 9u * 10u - 13u * 2u);
     EXPECT_LT(DifferingBytes(Draw(), DrawUnmerged(*parts)), 50);
 }
 
