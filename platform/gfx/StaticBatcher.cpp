@@ -189,7 +189,7 @@ void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<
         if (i + 5 < indices.size() && (triangle(i + 3, second), RectangleOf(first, second, plane, face))) {
             i += 6;
             face.offset = b.facingCount[IndexOf(first.facing)] + list.size();
-            if (PlaceOnPlane(b, plane, face, added)) continue;
+            if (b.hidesTouchingFaces && PlaceOnPlane(b, plane, face, added)) continue;
             list.insert(list.end(), first.t, first.t + 3);
             list.insert(list.end(), second.t, second.t + 3);
             continue;
@@ -376,11 +376,16 @@ void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wa
         return m.renderer == c.renderer && m.mesh.get() == c.mesh && m.meshVersion == c.meshVersion &&
                m.toRoot == c.toRoot;
     };
+    // Seen from both sides, a face inside a neighbour still shows from within it: all of them are drawn.
+    const bool hide = !DrawnFromBothSides(*batch.material);
+    if (batch.members.empty()) batch.hidesTouchingFaces = hide;
     size_t kept = 0;
-    while (kept < batch.members.size() && kept < wanted.size() && same(batch.members[kept], wanted[kept]))
+    while (hide == batch.hidesTouchingFaces && kept < batch.members.size() && kept < wanted.size() &&
+           same(batch.members[kept], wanted[kept]))
         ++kept;
-    if (kept == batch.members.size() && kept == wanted.size()) return;
-    if (kept < batch.members.size()) {
+    if (hide == batch.hidesTouchingFaces && kept == batch.members.size() && kept == wanted.size()) return;
+    if (kept < batch.members.size() || hide != batch.hidesTouchingFaces) {
+        batch.hidesTouchingFaces = hide;
         // Something merged before changed or left: start over, with room for all of it at once.
         size_t vertexCount = 0;
         for (const Candidate& c : wanted) vertexCount += c.mesh->VertexCount();

@@ -294,6 +294,11 @@ TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
     EXPECT_EQ(batch->hiddenFaces, 13u);
     EXPECT_EQ(TrianglesWithArea(*batch), 9u * 10u - 13u * 2u);
     EXPECT_LT(DifferingBytes(Draw(), DrawUnmerged(*parts)), 50);
+
+    // Drawn from both sides, a face inside a neighbour shows from within it: every face is back.
+    material->SetFloat(kCullProperty, 0);
+    Settle();
+    EXPECT_EQ(TrianglesWithArea(*renderer.Batcher().Batches()[0]), 9u * 10u);
 }
 
 }  // namespace
