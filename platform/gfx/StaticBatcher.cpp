@@ -394,6 +394,7 @@ void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wa
         batch.vertices.reserve(vertexCount);
         batch.indices.clear();
         batch.planes.clear();
+        batch.hiddenFaces = 0;
         batch.facingStart = {};
         batch.facingCount = {};
         batch.uploadedVertices = batch.uploadedIndices = 0;

@@ -87,7 +87,8 @@ struct StaticBatch {
     uint64_t rebuilds = 0;  // full rebuilds, for tests and statistics
     uint64_t appends = 0;
     bool hidesTouchingFaces = false;  // not for a material drawn from both sides
-    uint64_t hiddenFaces = 0;         // rectangles left out as lying within a neighbour's
+    // Rectangles left out since the last rebuild as lying within a neighbour's.
+    uint64_t hiddenFaces = 0;
 
     // A rectangle of the members' faces on its plane: its extent along the plane's other two axes (the
     // axis after the plane's, then the one after that) and where its facing's list holds it.
