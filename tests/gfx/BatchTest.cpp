@@ -286,6 +286,9 @@ TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
     EXPECT_LT(merged.triangles, renderer.LastStats().triangles);
 
     // A brick laid later against the row hides the face it lies on without a rebuild of the batch.
+    Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
+    batch = renderer.Batcher().Batches()[0];
     const uint64_t rebuilds = batch->rebuilds;
     AddBlock(parts, {-4, 0, 0}, {-3, 1, 1});
     Settle();
@@ -298,6 +301,7 @@ TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
     // Drawn from both sides, a face inside a neighbour shows from within it: every face is back.
     material->SetFloat(kCullProperty, 0);
     Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
     EXPECT_EQ(TrianglesWithArea(*renderer.Batcher().Batches()[0]), 9u * 10u);
 }
 
