@@ -273,7 +273,7 @@ int WindowedRunner::Run() {
         return session.Refused() ? HeadlessRunner::kExitSaveInUse : HeadlessRunner::kExitSceneFailed;
     PrepareSaveStorage();
     World& world = session.GetWorld();
-    if (!run->renderer.Init(&world.Service<AssetStore>(), error)) {
+    if (!run->renderer.Init(&world.Service<AssetStore>(), error, session.SaveFolder())) {
         fmt::print(stderr, "voxburg: cannot draw: {}\n", error);
         return kExitNoWindow;
     }

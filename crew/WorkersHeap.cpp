@@ -183,8 +183,9 @@ void WorkersHeap::UpgradeSpeed(int speedlvl) {
     ResetSpeed(CalculateSpeed(speedlvl));
 }
 
-void WorkersHeap::UpgradeWorkers(int /*workerslvl*/) {
-    // One worker per upgrade, whatever level was reached.
+void WorkersHeap::UpgradeWorkers(int workerslvl) {
+    // One worker per upgrade, never more than the level counts: the crew does not outgrow its level.
+    if (static_cast<int>(m_workers.size()) >= workerslvl) return;
     if (Worker* worker = SpawnWorker()) ChangeWorkerTarget(worker);
 }
 

@@ -1,5 +1,7 @@
 #include "game/GameProc.h"
 
+#include <algorithm>
+
 #include "camera/CameraContext.h"
 #include "camera/CameraController.h"
 #include "crew/WorkersHeap.h"
@@ -95,6 +97,11 @@ int GameProc::GetIndexBuilding() const {
     return 1 + IndexOf(m_currObj.get());
 }
 
+bool GameProc::CityFinished() const {
+    const std::vector<IVoxObject*> list = Buildings();
+    return std::all_of(list.begin(), list.end(), [](const IVoxObject* vox) { return vox->IsCompleted(); });
+}
+
 void GameProc::Init(CameraController* cameraController) {
     m_buildInProgress = false;
     m_cameraController = cameraController;
@@ -124,11 +131,14 @@ void GameProc::ResetScene() {
 
 void GameProc::onStartObj() {
     PrefStore& store = PrefStore::Instance();
+    const bool roadFlag = store.HasKey(kRoadButtonKey);
+    // Awaiting its road, or the whole city standing: the last finished building stays the current one,
+    // so the HUD keeps its number, the camera its target and the crew parks there.
     IVoxObject* finished = nullptr;
-    if (store.HasKey(kRoadButtonKey)) {
+    if (roadFlag || CityFinished()) {
         for (IVoxObject* vox : Buildings())
             if (vox->IsCompleted()) finished = vox;
-        if (!finished) {
+        if (roadFlag && !finished) {
             // The flag outlived its building (a save edited by hand, a changed city): build on instead.
             LogWarning("game", "\"{}\" is stored but no building is complete; it is dropped", kRoadButtonKey);
             store.DeleteKey(kRoadButtonKey);
@@ -169,6 +179,7 @@ void GameProc::ChangeCurrBuilding() {
     WorkersHeap* crew = WorkersHeap::Instance();
     if (!vox) {
         if (crew) crew->StopBuilding();
+        onBuilding(m_currObj.get());  // the last building's bar stays full
         return;
     }
     m_currObj = vox;

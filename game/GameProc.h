@@ -58,6 +58,9 @@ public:
     SceneObject* CurrObj() const;
     // The level number of the current building: its 1-based position in the list, 0 when there is none.
     int GetIndexBuilding() const;
+    // No building of the list is left to build: the city stands finished (also while the last road
+    // button still shows).
+    bool CityFinished() const;
     bool BuildInProgress() const { return m_buildInProgress; }
 
     void Init(CameraController* cameraController);

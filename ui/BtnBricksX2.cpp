@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/GameProc.h"
 #include "game/Stats.h"
 #include "scene/SceneObject.h"
 #include "services/ADs.h"
@@ -28,6 +29,8 @@ bool BtnBricksX2::IsCoolingDown() const {
 
 bool BtnBricksX2::IsOfferDue() const {
     const Stats& stats = Stats::Instance();
+    // Doubled bricks for a finished city would be a video for nothing.
+    if (const GameProc* flow = GameProc::Instance(); flow && flow->CityFinished()) return false;
     return stats.level() >= stats.GetRemoteInt(kRemoteLevel, kDefaultLevel) &&
            stats.DaysFromStart() >= stats.GetRemoteInt(kRemoteDay, kDefaultDay) &&
            stats.GetParamInt(kRewardedCountParam, 0) <= stats.GetRemoteInt(kRemoteRewards, kDefaultRewards) &&
@@ -41,15 +44,22 @@ bool BtnBricksX2::CanShow() const {
 void BtnBricksX2::Offer() {
     CancelInvoke(kWaitVideoName);
     if (CanShow()) {
-        Show(true);
+        ShowOffer();
         return;
     }
     if (!IsOfferDue()) return;
     InvokeRepeating(kWaitVideoName, kUpdateRate, kUpdateRate, [this] {
         if (IsOfferDue() && !ADs::HasRewardedVideo()) return;
         CancelInvoke(kWaitVideoName);
-        if (CanShow()) Show(true);
+        if (CanShow()) ShowOffer();
     });
+}
+
+void BtnBricksX2::ShowOffer() {
+    Show(true);
+    // An offer made again (at a later building) lapses too, when it may no longer be made: the look
+    // every second runs for every showing, not only the first.
+    StartRepeating();
 }
 
 void BtnBricksX2::Show(bool show) {

@@ -69,6 +69,7 @@ public:
 
 private:
     void StartRepeating();
+    void ShowOffer();  // shows the offer and keeps looking whether it still holds
 };
 
 }  // namespace vb

@@ -12,7 +12,8 @@ namespace vb {
 
 bool BtnSpeedBooster::CanShow() const {
     const WorkersHeap* crew = WorkersHeap::Instance();
-    return crew && crew->IncSpeed() <= 0 && ADs::HasRewardedVideo();
+    // A parked crew (between buildings, or the city finished) has nowhere to hurry to.
+    return crew && !crew->m_stopBuilding && crew->IncSpeed() <= 0 && ADs::HasRewardedVideo();
 }
 
 void BtnSpeedBooster::Start() {

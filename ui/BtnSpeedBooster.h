@@ -1,7 +1,7 @@
 #pragma once
 // The speed-booster button: for a rewarded video the crew walks at double speed for a few seconds, and the
 // HUD's booster panel shows the time left. The component sits on a holder that stays on and shows its
-// button while a video is ready and no booster runs.
+// button while a video is ready, the crew is at work and no booster runs.
 #include "scene/Component.h"
 #include "scene/Ref.h"
 
@@ -28,7 +28,7 @@ public:
         v.Field("m_seconds", m_seconds);
     }
 
-    // A video is ready and the crew has no booster running.
+    // A video is ready and the crew is at work with no booster running.
     bool CanShow() const;
     // The press handler (by-name message "onClickMe").
     void onClickMe();

@@ -37,6 +37,9 @@ public:
     static constexpr float kButtonsUpdateRate = 1.0f;   // seconds; keeps the free windows cycling
     static constexpr float kNextUbPulseDelay = 0.8f;    // seconds, while the camera glides there
     static constexpr float kLastUbResetTime = 0.25f;    // seconds for a building left mid-pulse
+    // What a crew upgrade button says in place of its price once it can bring nothing more.
+    static constexpr const char* kTopLevelCaption = "MAX";
+    static constexpr const char* kCityDoneCaption = "DONE";
 
     Ref<GameProc> m_gameProc;
     Ref<SceneObject> m_settings;
@@ -127,6 +130,8 @@ public:
     void ResetRewWaitTimers();
     void AllButtonUpdate();
     static void UpdateBtn(UpgradeButton* btn, const ICalculateCost& cost, int lvl);
+    // Why an upgrade from `lvl` can bring nothing (its caption), or empty while it still helps the crew.
+    static std::string ClosedCaption(int lvl);
 
     // Currency came in: the icon pulses unless a pulse is still running.
     void AddCoins(int amount);

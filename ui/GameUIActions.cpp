@@ -54,6 +54,12 @@ UpgradeButton* GameUI::ButtonOf(Crew kind) const {
     return (this->*Upgrade(kind).button).get();
 }
 
+std::string GameUI::ClosedCaption(int lvl) {
+    if (lvl >= Stats::kMaxCrewLevel) return kTopLevelCaption;
+    const GameProc* flow = GameProc::Instance();
+    return flow && flow->CityFinished() ? kCityDoneCaption : "";
+}
+
 GameProc* GameUI::Flow() const {
     GameProc* flow = m_gameProc.get();
     return flow ? flow : GameProc::Instance();
@@ -71,7 +77,9 @@ void GameUI::onClickStrength() {
 
 void GameUI::OnClickUpgrade(Crew kind) {
     const CrewUpgrade& up = Upgrade(kind);
-    const int price = up.cost.Cost((Stats::Instance().*up.level)());
+    const int grade = (Stats::Instance().*up.level)();
+    if (!ClosedCaption(grade).empty()) return;
+    const int price = up.cost.Cost(grade);
     UpgradeButton* btn = ButtonOf(kind);
     // An open free window wins over paying, even when the player could pay.
     const bool free = btn && btn->CanBuyForAds();
@@ -112,6 +120,8 @@ void GameUI::DoUpgrade(Crew kind, const ICalculateCost& cost) {
     const CrewUpgrade& up = Upgrade(kind);
     Stats& stats = Stats::Instance();
     const int grade = (stats.*up.level)();
+    // The stored level reads no higher than this, and the crew would outgrow its count.
+    if (grade >= Stats::kMaxCrewLevel) return;
     Analytics::SendEvent("UPGRADE_BTN", "name", up.name, "grade", grade, "level", stats.level() + 1);
     const int level = grade + 1;
     (stats.*up.setLevel)(level);
@@ -134,7 +144,9 @@ void GameUI::AllButtonUpdate() {
 }
 
 void GameUI::UpdateBtn(UpgradeButton* btn, const ICalculateCost& cost, int lvl) {
-    if (btn) btn->UpdateBtn(cost.Cost(lvl), lvl);
+    if (!btn) return;
+    btn->SetClosed(ClosedCaption(lvl));
+    btn->UpdateBtn(cost.Cost(lvl), lvl);
 }
 
 void GameUI::OnClickNextUb() {

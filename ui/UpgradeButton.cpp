@@ -32,14 +32,21 @@ float UpgradeButton::Now() const {
 
 void UpgradeButton::UpdateBtn(int cost, int lvl) {
     if (Text* t = m_lvlText.get()) t->SetText(kLevelPrefix + std::to_string(lvl));
-    if (Text* t = m_costText.get()) t->SetText(std::to_string(cost));
+    if (Text* t = m_costText.get()) t->SetText(IsClosed() ? m_closedCaption : std::to_string(cost));
     m_cost = cost;
     ChangeBtnState(Bank::CoinsAmount(), Bank::DiamondsAmount());
 }
 
+void UpgradeButton::SetClosed(std::string caption) {
+    m_closedCaption = std::move(caption);
+    if (IsClosed()) ResetTimer();
+}
+
 void UpgradeButton::ChangeBtnState(int coinsAmount, int /*diamondAmount*/) {
     bool pressable = false;
-    if (coinsAmount >= m_cost) {
+    if (IsClosed()) {
+        m_canBuyForAds = false;
+    } else if (coinsAmount >= m_cost) {
         // A free window that is open stays free even once the player can pay.
         m_canBuyForAds = IsRewTimer();
         pressable = true;

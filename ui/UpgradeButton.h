@@ -4,6 +4,8 @@
 // video is ready and the shared cool-down is over): free for m_rewActiveTime seconds, then greyed for 10 to
 // 20 seconds, then free again. The windows run on the game clock and are not saved: after a restart they
 // start closed with their pauses over.
+#include <string>
+
 #include "game/Multicast.h"
 #include "scene/Component.h"
 #include "scene/Ref.h"
@@ -50,6 +52,11 @@ public:
 
     // Shows the level and price, keeps the price, and recomputes the state with the purse's balances.
     void UpdateBtn(int cost, int lvl);
+    // An upgrade that can bring nothing more (the top level is reached, or nothing is left to build)
+    // shows `caption` in place of its price, cannot be pressed and opens no free window: a video or coins
+    // for nothing would be a cheat on the player. An empty caption opens the button again.
+    void SetClosed(std::string caption);
+    bool IsClosed() const { return !m_closedCaption.empty(); }
     // Recomputes pressable / free from the balance (diamonds do not count); every purse change runs it.
     void ChangeBtnState(int coinsAmount, int diamondAmount);
 
@@ -75,6 +82,7 @@ private:
     void Pulse(float toScale, float halfTime);
 
     SubscriptionId m_bankSubscription = 0;
+    std::string m_closedCaption;
 };
 
 }  // namespace vb

@@ -85,6 +85,8 @@ void LabRecorder::Sample() {
     const CostSpeed cost;
     m_now.cheapestUpgrade =
         std::min({cost.Cost(m_now.speed), cost.Cost(m_now.workers), cost.Cost(m_now.strength)});
+    if (const GameProc* flow = GameProc::Instance())
+        m_cityBuildings = static_cast<int>(flow->m_listObjs.size());
     const int completed = CompletedBuildings();
     for (int i = m_now.buildings; i < completed; ++i) m_hoursToBuilding.push_back(Round2(Minute() / 60.0));
     m_now.buildings = std::max(m_now.buildings, completed);
@@ -137,6 +139,7 @@ nlohmann::ordered_json LabRecorder::Result(const Player& player, double hours, u
     j["hours"] = hours;
     j["seed"] = seed;
     j["buildings_completed"] = m_now.buildings;
+    j["city_buildings"] = m_cityBuildings;
     j["level"] = m_now.level;
     j["coins_earned"] = m_now.coinsEarned;
     j["coins_spent"] = m_now.coinsSpent;

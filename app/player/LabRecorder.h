@@ -73,6 +73,7 @@ private:
     std::vector<LabRow> m_rows;
     std::vector<double> m_interstitialMinutes;
     std::vector<double> m_hoursToBuilding;
+    int m_cityBuildings = 0;  // buildings of the whole city, so the lab knows when it is finished
 };
 
 }  // namespace vb

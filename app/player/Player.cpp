@@ -12,7 +12,6 @@
 #include "ui/BuildClick.h"
 #include "ui/Button.h"
 #include "ui/GameUI.h"
-#include "ui/Image.h"
 #include "ui/Text.h"
 #include "ui/UpgradeButton.h"
 #include "ui/Window.h"
@@ -99,9 +98,6 @@ void Player::Restarted(double minutesSoFar) {
     m_restUntil.clear();
     m_winX2Tried = false;
     m_lastTapped.clear();
-    m_lastProgress = 0;
-    m_barSeen = -1;
-    m_titleSeen.clear();
     m_targets.clear();
     m_targetsFound = false;
     m_hud = nullptr;
@@ -133,22 +129,7 @@ void Player::Step() {
         return;
     }
     m_winX2Tried = false;
-    WatchProgress();
     LookAtHud();
-}
-
-void Player::WatchProgress() {
-    // The building's progress bar and its number, as a person glances at them.
-    const Image* fill = Hud()->m_imgProgressBar.get();
-    const float seen = fill ? fill->FillAmount() : 0.0f;
-    const std::string title = TextOf(Hud()->m_txtLevel);
-    if (seen != m_barSeen || title != m_titleSeen) m_lastProgress = Now();
-    m_barSeen = seen;
-    m_titleSeen = title;
-}
-
-bool Player::CrewAtWork() const {
-    return Now() - m_lastProgress < kIdleCrewSeconds;
 }
 
 void Player::Plan(std::string action, std::function<Reach()> reach, double restSeconds) {
@@ -259,9 +240,9 @@ void Player::LookAtHud() {
         Plan("x2 bricks (video)", ReachOf(&x2->Object()), kRetrySeconds);
         if (m_intent) return;
     }
-    // A crew with nothing to build is not worth upgrading (the city is finished).
-    if (m_style.rewardedOffers && CrewAtWork() && CrewUpgrade(/*free=*/true)) return;
-    if (m_style.crewUpgrades && CrewAtWork() && CrewUpgrade(/*free=*/false)) return;
+    // The game shuts the upgrades that can bring nothing (the city finished, the top level reached).
+    if (m_style.rewardedOffers && CrewUpgrade(/*free=*/true)) return;
+    if (m_style.crewUpgrades && CrewUpgrade(/*free=*/false)) return;
     BuildingOffers();
 }
 

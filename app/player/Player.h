@@ -35,8 +35,6 @@ public:
     static constexpr double kRetrySeconds = 60.0;        // an action that failed is not tried again sooner
     static constexpr double kBuildingRestSeconds = 45;   // a building tapped is left alone this long
     static constexpr double kDeclinedRestSeconds = 300;  // and this long when its offer was declined
-    // The progress bar and the building number standing still this long: the crew has nothing to build.
-    static constexpr double kIdleCrewSeconds = 180;
 
     Player(PlayerStyle style, uint64_t seed);
 
@@ -77,8 +75,6 @@ private:
     void HandleWindow(Window& window);
     void CloseOffer(const SceneObject& window);
     void CloseWindow(const SceneObject& window);
-    void WatchProgress();
-    bool CrewAtWork() const;
     void LookAtHud();
     bool CrewUpgrade(bool free);
     bool BuildingOffers();
@@ -92,10 +88,7 @@ private:
     double m_minutesBefore = 0;  // minutes played in earlier sessions
     std::map<std::string, double> m_restUntil;
     bool m_winX2Tried = false;
-    std::string m_lastTapped;   // the building tapped last
-    double m_lastProgress = 0;  // when the progress bar or the building number last moved
-    float m_barSeen = -1;
-    std::string m_titleSeen;
+    std::string m_lastTapped;         // the building tapped last
     mutable GameUI* m_hud = nullptr;  // found once per session
     std::vector<BuildClick*> m_targets;
     bool m_targetsFound = false;

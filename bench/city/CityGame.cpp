@@ -67,7 +67,7 @@ bool CityGame::StartGame(const std::filesystem::path& saveFolder, std::string& e
 bool CityGame::StartRenderer(std::string& error) {
     World& world = GetWorld();
     m_renderer = std::make_unique<Renderer>();
-    if (!m_renderer->Init(&world.Service<AssetStore>(), error)) return false;
+    if (!m_renderer->Init(&world.Service<AssetStore>(), error, m_session->SaveFolder())) return false;
     // As the window's frame loop: the game's screen is the drawable, drawn at the render step.
     Screen::Get().SetSize(static_cast<int>(m_size.x), static_cast<int>(m_size.y));
     m_render = std::make_unique<RenderSystem>(*m_renderer, m_size);

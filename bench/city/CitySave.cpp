@@ -7,6 +7,7 @@
 #include "camera/CameraZoom.h"
 #include "game/GameProc.h"
 #include "game/Stats.h"
+#include "gfx/ProgramCache.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
 #include "traffic/CarShop.h"
@@ -90,8 +91,10 @@ bool WriteCitySave(const CityPlan& plan, const CityStage& stage, const fs::path&
         error = fmt::format("the city has only {} buildings", plan.buildings.size());
         return false;
     }
+    // The programs the driver compiled on an earlier start stay, as they do in a player's save folder.
     std::error_code ec;
-    fs::remove_all(folder, ec);
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename() != ProgramCache::kFolder) fs::remove_all(entry.path(), ec);
     fs::create_directories(folder, ec);
     // The store belongs to a running game; a bare one writes nothing but the keys set here.
     World world;

@@ -36,7 +36,8 @@ struct CityStage {
 // scene does not load or has no flow controller.
 bool ReadCityPlan(const std::filesystem::path& scratch, CityPlan& plan, std::string& error);
 
-// Writes the save of `stage` into `folder` (emptied first). False, with `error`, when it cannot be stored.
+// Writes the save of `stage` into `folder` (emptied first, but for the programs compiled before). False, with
+// `error`, when it cannot be stored.
 bool WriteCitySave(const CityPlan& plan, const CityStage& stage, const std::filesystem::path& folder,
                    std::string& error);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "log/Log.h"
 
@@ -69,9 +68,13 @@ std::vector<uint8_t> AssetStore::Read(std::string_view assetPath) const {
         LogError("assets", "missing asset '{}' (under {})", assetPath, m_root.string());
         return {};
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    // One read of the whole file: the scene, its templates and the baked meshes are read on the way to
+    // the first frame, and a byte at a time costs several milliseconds there.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size < 0 || !in.seekg(0) ||
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         LogError("assets", "cannot read asset '{}' ({})", assetPath, file.string());
         return {};
     }

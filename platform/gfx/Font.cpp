@@ -123,6 +123,20 @@ void Font::Layout(std::string_view text, float size, const Rect2& box, TextAlign
     }
 }
 
+std::unique_ptr<Font> FontLibrary::Load(const std::string& path, const AssetStore& assets) {
+    std::vector<uint8_t> bytes = assets.Read(path);
+    const std::string bakedPath = BakedAtlasPath(path);
+    std::string why = "it is missing";
+    std::optional<FontAtlas> atlas;
+    if (assets.Exists(bakedPath)) atlas = DecodeFontAtlas(assets.Read(bakedPath), bytes, why);
+    const bool baked = atlas.has_value();
+    std::unique_ptr<Font> font = Font::FromTrueType(std::move(bytes), path, std::move(atlas));
+    if (font && !baked)
+        LogWarning("gfx", "font {}: its baked atlas {} is not used ({}): the glyphs were rasterised instead",
+                   path, bakedPath, why);
+    return font;
+}
+
 const Font& FontLibrary::BuiltIn() {
     if (!m_builtIn) m_builtIn = Font::BuiltIn();
     return *m_builtIn;
@@ -135,7 +149,7 @@ const Font& FontLibrary::Get(std::string_view path, const AssetStore& assets) {
         std::unique_ptr<Font> font;
         if (!assets.Exists(key))
             LogWarning("gfx", "font {} is missing: text is drawn with the built-in font", key);
-        else if (font = Font::FromTrueType(assets.Read(key), key); !font)
+        else if (font = Load(key, assets); !font)
             LogWarning("gfx", "font {} is not a usable TrueType font: text is drawn with the built-in font",
                        key);
         it = m_fonts.emplace(key, std::move(font)).first;

@@ -1,14 +1,16 @@
 #pragma once
-// Fonts for text labels: a TrueType font baked into an atlas with stb_truetype, or the built-in stroke
+// Fonts for text labels: a TrueType font drawn from its glyph atlas (FontAtlas), or the built-in stroke
 // font (ASCII only) that needs no file, for when the font asset is missing or broken. Both lay text out
 // the same way: lines broken at '\n' and wrapped at the box width, placed by the label's alignment.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "font/FontAtlas.h"
 #include "math/Math.h"
 #include "render/Texture.h"
 #include "ui/Text.h"
@@ -28,8 +30,10 @@ class Font {
 public:
     virtual ~Font() = default;
 
-    // A TrueType font; null when the bytes are not one. `name` is for log lines.
-    static std::unique_ptr<Font> FromTrueType(std::vector<uint8_t> bytes, const std::string& name);
+    // A TrueType font; null when the bytes are not one. `name` is for log lines. Its glyphs come from
+    // `atlas` (the baked atlas of exactly these bytes) or, without one, are rasterised now.
+    static std::unique_ptr<Font> FromTrueType(std::vector<uint8_t> bytes, const std::string& name,
+                                              std::optional<FontAtlas> atlas = std::nullopt);
     static std::unique_ptr<Font> BuiltIn();
 
     virtual bool IsBuiltIn() const = 0;
@@ -64,11 +68,14 @@ class FontLibrary {
 public:
     static constexpr const char* kDefaultFont = "fonts/DejaVuSans.ttf";
 
-    // Never fails: a missing or unreadable font is the built-in one (logged once per path).
+    // Never fails: a missing or unreadable font is the built-in one (logged once per path). The glyphs
+    // come from the font's baked atlas; without a usable one they are rasterised, with one warning.
     const Font& Get(std::string_view path, const AssetStore& assets);
     const Font& BuiltIn();
 
 private:
+    static std::unique_ptr<Font> Load(const std::string& path, const AssetStore& assets);
+
     std::map<std::string, std::unique_ptr<Font>, std::less<>> m_fonts;
     std::unique_ptr<Font> m_builtIn;
 };

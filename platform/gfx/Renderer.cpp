@@ -5,6 +5,7 @@
 
 #include "assets/AssetStore.h"
 #include "gfx/Frustum.h"
+#include "gfx/ProgramCache.h"
 #include "gfx/RendererDetail.h"
 #include "log/Log.h"
 #include "render/Camera.h"
@@ -21,9 +22,11 @@ constexpr int kSkyRows = 48;
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
-bool Renderer::Init(const AssetStore* assets, std::string& error) {
+bool Renderer::Init(const AssetStore* assets, std::string& error, std::filesystem::path saveFolder) {
     m_assets = assets;
-    m_ready = m_shaders.Build(assets, error);
+    m_saveFolder = std::move(saveFolder);
+    ProgramCache cache(m_saveFolder);
+    m_ready = m_shaders.Build(assets, error, &cache);
     return m_ready;
 }
 
@@ -40,7 +43,7 @@ void Renderer::ContextLost() {
 
 bool Renderer::Rebuild(std::string& error) {
     ContextLost();
-    return Init(m_assets, error);
+    return Init(m_assets, error, m_saveFolder);
 }
 
 void Renderer::Render(Vec2 size) {
@@ -117,15 +120,9 @@ Texture Renderer::ReadPixels(Vec2 size) {
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    Texture t(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p =
-                &pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            // The window's alpha is whatever blending left there; a picture of it is opaque.
-            t.SetPixel(x, y, Rgba::FromBytes(p[0], p[1], p[2], 255));
-        }
-    return t;
+    // The window's alpha is whatever blending left there; a picture of it is opaque.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return Texture(w, h, std::move(pixels));
 }
 
 RenderSystem::RenderSystem(Renderer& renderer, Vec2 size)

@@ -11,6 +11,7 @@
 // When no live renderer is on an object tagged kGroundTag (or under one), a plain ground plane is drawn
 // at the street level.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +47,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Builds the programs in the current GL context, shader sources from `assets` when given. False,
-    // with `error`, when the driver cannot run them.
-    bool Init(const AssetStore* assets, std::string& error);
+    // Builds the programs in the current GL context, shader sources from `assets` when given, and keeps
+    // them compiled in `saveFolder` for the next start when one is given. False, with `error`, when the
+    // driver cannot run them.
+    bool Init(const AssetStore* assets, std::string& error, std::filesystem::path saveFolder = {});
 
     // Draws the current World into the bound framebuffer of `size` pixels.
     void Render(Vec2 size);
@@ -82,6 +84,7 @@ private:
     void DrawInterface(Vec2 size);
 
     const AssetStore* m_assets = nullptr;
+    std::filesystem::path m_saveFolder;
     ShaderLibrary m_shaders;
     MeshCache m_meshes;
     TextureCache m_textures;

@@ -4,6 +4,7 @@
 
 #include "assets/AssetStore.h"
 #include "gfx/EmbeddedShaders.h"
+#include "gfx/ProgramCache.h"
 #include "log/Log.h"
 
 namespace vb {
@@ -65,7 +66,8 @@ std::string_view ShaderLibrary::BuiltInSource(std::string_view file) {
     return {};
 }
 
-GlProgram ShaderLibrary::Link(const std::string& vertex, const std::string& fragment, std::string& log) {
+GlProgram ShaderLibrary::Link(const std::string& vertex, const std::string& fragment, std::string& log,
+                              bool retrievable) {
     GlShader vs = Compile(GL_VERTEX_SHADER, vertex, log);
     if (!vs) return {};
     GlShader fs = Compile(GL_FRAGMENT_SHADER, fragment, log);
@@ -73,6 +75,7 @@ GlProgram ShaderLibrary::Link(const std::string& vertex, const std::string& frag
     GlProgram p(glCreateProgram());
     glAttachShader(p.Get(), vs.Get());
     glAttachShader(p.Get(), fs.Get());
+    if (retrievable) glProgramParameteri(p.Get(), GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p.Get());
     GLint ok = GL_FALSE;
     glGetProgramiv(p.Get(), GL_LINK_STATUS, &ok);
@@ -85,9 +88,17 @@ GlProgram ShaderLibrary::Link(const std::string& vertex, const std::string& frag
     return {};
 }
 
-bool ShaderLibrary::Build(const AssetStore* assets, std::string& error) {
+bool ShaderLibrary::Build(const AssetStore* assets, std::string& error, ProgramCache* cache) {
+    const bool caching = cache && cache->Enabled();
     for (size_t i = 0; i < kProgramCount; ++i) {
         const std::string name = kProgramNames[i];
+        const auto obtain = [&](const std::string& vert, const std::string& frag, std::string& log) {
+            if (caching)
+                if (GlProgram stored = cache->Load(name, vert, frag)) return stored;
+            GlProgram linked = Link(vert, frag, log, caching);
+            if (linked && caching) cache->Store(name, vert, frag, linked.Get());
+            return linked;
+        };
         const std::string vertFile = name + ".vert", fragFile = name + ".frag";
         Program& p = m_programs[i];
         p = Program{};
@@ -100,13 +111,13 @@ bool ShaderLibrary::Build(const AssetStore* assets, std::string& error) {
             if (vert.empty() || frag.empty())
                 LogWarning("gfx", "shader {}{} or {} is missing: using the built-in one", kShaderFolder,
                            vertFile, fragFile);
-            else if (p.gl = Link(vert, frag, log); !p.gl)
+            else if (p.gl = obtain(vert, frag, log); !p.gl)
                 LogError("gfx", "shaders {}{} and {} do not build, using the built-in ones: {}",
                          kShaderFolder, vertFile, fragFile, log);
         }
         if (!p.gl) {
             p.builtIn = true;
-            p.gl = Link(std::string(BuiltInSource(vertFile)), std::string(BuiltInSource(fragFile)), log);
+            p.gl = obtain(std::string(BuiltInSource(vertFile)), std::string(BuiltInSource(fragFile)), log);
             if (!p.gl) {
                 error = "the built-in shader " + name + " does not build on this driver: " + log;
                 return false;

@@ -11,6 +11,7 @@
 namespace vb {
 
 class AssetStore;
+class ProgramCache;
 
 enum class ProgramId { Voxel, Unlit, Sky, Ui };
 inline constexpr size_t kProgramCount = 4;
@@ -32,17 +33,18 @@ struct Program {
 
 class ShaderLibrary {
 public:
-    // Builds every program. False, with `error`, only when a built-in program fails too (a driver that
-    // cannot run GLSL ES 3.00).
-    bool Build(const AssetStore* assets, std::string& error);
+    // Builds every program, from `cache` where it holds them (and stores there what it had to compile).
+    // False, with `error`, only when a built-in program fails too (a driver that cannot run GLSL ES 3.00).
+    bool Build(const AssetStore* assets, std::string& error, ProgramCache* cache = nullptr);
     const Program& Get(ProgramId id) const { return m_programs[static_cast<size_t>(id)]; }
     void Abandon();
     void Clear();
 
     // The built-in source of a shader file ("voxel.frag"), empty when there is none.
     static std::string_view BuiltInSource(std::string_view file);
-    // Compiles and links; empty with `log` filled on failure.
-    static GlProgram Link(const std::string& vertex, const std::string& fragment, std::string& log);
+    // Compiles and links; empty with `log` filled on failure. `retrievable`: its binary will be asked for.
+    static GlProgram Link(const std::string& vertex, const std::string& fragment, std::string& log,
+                          bool retrievable = false);
 
 private:
     std::array<Program, kProgramCount> m_programs;

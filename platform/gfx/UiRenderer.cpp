@@ -43,6 +43,15 @@ float FittedSize(const Font& font, std::string_view text, float authored, float 
     return widest > 0 ? std::clamp(width / widest, authored, scaled) : scaled;
 }
 
+// Solid quads are drawn with the white block of a font atlas, so they batch with the text round them:
+// that of the first label's font, so a screen whose labels share one font loads no other.
+const Font& SolidFont(const std::vector<UiDrawItem>& items, FontLibrary& fonts, const AssetStore& assets) {
+    for (const UiDrawItem& item : items)
+        if (const auto* text = dynamic_cast<const Text*>(item.graphic); text && !text->GetText().empty())
+            return fonts.Get(text->FontPath(), assets);
+    return fonts.Get("", assets);
+}
+
 }  // namespace
 
 void UiRenderer::UseTexture(const std::shared_ptr<const Texture>& texture) {
@@ -71,7 +80,7 @@ void UiRenderer::Build(const std::vector<UiDrawItem>& items, FontLibrary& fonts,
     m_vertices.clear();
     m_indices.clear();
     m_runs.clear();
-    const Font& plain = fonts.Get("", assets);
+    const Font& plain = SolidFont(items, fonts, assets);
     const float textScale = TextScale::Current();
     std::vector<GlyphQuad> glyphs;
     for (const UiDrawItem& item : items) {

@@ -23,6 +23,15 @@ Texture::Texture(int width, int height, Rgba fill)
     for (size_t i = 0; i < m_pixels.size(); i += 4) std::memcpy(&m_pixels[i], texel, 4);
 }
 
+Texture::Texture(int width, int height, std::vector<uint8_t> rgba) {
+    if (width < 1 || height < 1 || width > kMaxTextureSide || height > kMaxTextureSide ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return;
+    m_width = width;
+    m_height = height;
+    m_pixels = std::move(rgba);
+}
+
 void Texture::SetFilter(TextureFilter f) {
     m_filter = f;
     ++m_version;

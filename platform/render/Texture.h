@@ -17,6 +17,9 @@ class Texture {
 public:
     Texture() = default;
     Texture(int width, int height, Rgba fill = {});
+    // Takes `rgba` (width * height * 4 bytes, rows bottom first) as the pixels; a buffer of another size
+    // leaves the texture empty.
+    Texture(int width, int height, std::vector<uint8_t> rgba);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

@@ -61,6 +61,28 @@ TEST(CityHud, TheDoubledBricksOfferAppearsOnceTheFirstVideoHasLoaded) {
     EXPECT_TRUE(city.Obj(x2 + std::string("/timer")).ActiveSelf());
 }
 
+// An offer that lapsed and is made again at the next building lapses again once it may no longer be
+// made; the count of videos watched stands in for the player's watching elsewhere.
+TEST(CityHud, TheDoubledBricksOfferLapsesEachTimeItIsMade) {
+    TempFolder save;
+    ShippedCity::WriteStage(save.Path(), 24, /*bricksLeft=*/1);
+    ShippedCity city(save.Path());
+    ASSERT_TRUE(city.Loaded());
+    const char* x2 = "hud/canvas/bottom/x2";
+    Stats& stats = Stats::Instance();
+    const auto watched = [&](int videos) { stats.SetParam(BtnBricksX2::kRewardedCountParam, videos); };
+    ASSERT_TRUE(RunUntil(city, 5, [&] { return city.Obj(x2).ActiveSelf(); }));
+    watched(BtnBricksX2::kDefaultRewards + 1);
+    city.Run(1.5f);
+    ASSERT_FALSE(city.Obj(x2).ActiveSelf());
+    watched(0);
+    ASSERT_TRUE(RunUntil(city, 120, [] { return PrefStore::Instance().HasKey(kRoadButtonKey); }));
+    ASSERT_TRUE(RunUntil(city, 5, [&] { return city.Obj(x2).ActiveSelf(); })) << "made again at completion";
+    watched(BtnBricksX2::kDefaultRewards + 1);
+    city.Run(1.5f);
+    EXPECT_FALSE(city.Obj(x2).ActiveSelf());
+}
+
 TEST(CityHud, TheSpeedBoosterIsARewardedVideoAndItsPanelShowsTheTimeLeft) {
     TempFolder save;
     ShippedCity city(save.Path());

@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Stored, StartUp,
                                            StartCase{"firstDone", {10, 0, 0}, 2, {1, 1, 0}, 0},
                                            StartCase{"secondHalfway", {10, 5, 0}, 2, {1, 1, 0}, 5},
                                            StartCase{"onlyTheMiddleDone", {0, 10, 0}, 1, {1, 0, 0}, 0},
-                                           StartCase{"twoDone", {10, 10, 3}, 3, {1, 1, 1}, 3}),
+                                           StartCase{"twoDone", {10, 10, 3}, 3, {1, 1, 1}, 3},
+                                           // The finished city keeps its last building.
+                                           StartCase{"allDone", {10, 10, 10}, 3, {1, 1, 1}, 10}),
                          CaseName());
 
 TEST_F(GameFlow, DeliveriesFillTheBarAndTheLastOneRunsTheCompletionSequence) {

@@ -70,6 +70,10 @@ struct Options {
 // written at all) when a model or the scene is bad.
 int BakeScene(const std::filesystem::path& scene, const Options& options, std::ostream& out,
               std::ostream& err);
+// `fonts`: the glyph atlas of every font in the asset folder's kFontFolder, next to it
+// ("fonts/a.ttf" -> "fonts/a_atlas.bytes"). 0 when all were written, 1 with a message on `err`.
+inline constexpr const char* kFontFolder = "fonts";
+int BakeFonts(const std::filesystem::path& assets, std::ostream& out, std::ostream& err);
 // `preview OUT.png SCENE`: every model of the scene side by side, drawn as shaded isometric boxes.
 int PreviewScene(const std::filesystem::path& png, const std::filesystem::path& scene, const Options& options,
                  std::ostream& err);

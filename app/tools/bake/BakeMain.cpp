@@ -2,6 +2,7 @@
 //   voxburg-bake inspect FILE.vox           one JSON line describing the file
 //   voxburg-bake bake SCENE.json            caches, baked meshes, palettes; the scene's boxes and counts
 //   voxburg-bake preview OUT.png SCENE.json every model of the scene on one contact sheet
+//   voxburg-bake fonts                      the glyph atlas of every font, next to it
 // --assets DIR names the asset folder the scene's paths are relative to (default: the game's).
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     CLI::App* preview = app.add_subcommand("preview", "render every model of a scene to one PNG");
     preview->add_option("out", pngFile, "the PNG to write")->required();
     preview->add_option("scene", sceneFile, "the scene file")->required();
+    CLI::App* fonts = app.add_subcommand("fonts", "write the glyph atlas of every font next to it");
     CLI11_PARSE(app, argc, argv);
 
     // The engine log would repeat what the tool reports itself.
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         std::cout << *summary << "\n";
         return 0;
     }
+    if (*fonts) return bake::BakeFonts(assets, std::cout, std::cerr);
     if (*bakeCmd) return bake::BakeScene(sceneFile, options, std::cout, std::cerr);
     return bake::PreviewScene(pngFile, sceneFile, options, std::cerr);
 }

@@ -68,7 +68,10 @@ void Analyse(Strategy& s, double hours) {
         waits.push_back(Wait{index++, last, Round2(at - last), false});
         last = at;
     }
-    if (hours > last) waits.push_back(Wait{index, last, Round2(hours - last), true});
+    // A finished city waits for nothing: the time after its last building is no stall.
+    const int city = s.measured.value("city_buildings", 0);
+    const bool cityFinished = city > 0 && index >= city;
+    if (hours > last && !cityFinished) waits.push_back(Wait{index, last, Round2(hours - last), true});
     std::stable_sort(waits.begin(), waits.end(),
                      [](const Wait& a, const Wait& b) { return a.hours > b.hours; });
     if (waits.size() > kWaitsShown) waits.resize(kWaitsShown);
@@ -81,9 +84,12 @@ void Analyse(Strategy& s, double hours) {
     const auto speed = s.series.Column("speed");
     const auto workers = s.series.Column("workers");
     const auto strength = s.series.Column("strength");
-    // A streak counts minutes of play in which the same price stayed above the coins held.
+    const auto built = s.series.Column("buildings");
+    // A streak counts minutes of play in which the same price stayed above the coins held; a finished
+    // city sells no crew upgrade, so its minutes end the search.
     UnaffordableUpgrade streak;
     for (size_t i = 0; i < coins.size(); ++i) {
+        if (city > 0 && i < built.size() && built[i] >= city) break;
         if (open[i] == 0) continue;
         if (coins[i] >= price[i]) {
             if (streak.minutes > kUnaffordableMinutes) break;

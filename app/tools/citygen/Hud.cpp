@@ -54,7 +54,8 @@ Widget UpgradeButton(const std::string& name, const std::string& title, float x,
     cost.Add(Widget("icon", kLeft, 10, 0, 66, 66).Image("coin", "#ffffff").NoRaycast());
     cost.Add(Widget("text", kStretch, 30, 0, -90, 0).Label("10", 46, Align::Centre));
     w.Add(cost);
-    w.Add(Widget("lock", kTopRight, -14, -14, 64, 64).Image("lock", "#5a6172").NoRaycast().Inactive());
+    // On the level's row, whose text is short: the title ("Strength") needs the card's whole width.
+    w.Add(Widget("lock", kTopRight, -16, -72, 48, 48).Image("lock", "#5a6172").NoRaycast().Inactive());
     w.Add(Widget("free", kBottom, 0, 18, 280, 86)
               .Image("pill", kGreen)
               .NoRaycast()

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
             if (vb::bake::BakeScene(std::filesystem::path(outDir) / path, options, std::cout, std::cerr) != 0)
                 return 1;
         }
+        if (vb::bake::BakeFonts(outDir, std::cout, std::cerr) != 0) return 1;
     }
     if (!mapFile.empty()) {
         vb::citygen::Output map;
