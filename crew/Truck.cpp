@@ -1,11 +1,14 @@
 #include "crew/Truck.h"
 
+#include <cmath>
+
 #include "crew/Worker.h"
 #include "crew/WorkerStateMachine.h"
 #include "crew/WorkersHeap.h"
 #include "game/Game.h"
 #include "game/GameProc.h"
 #include "game/Stats.h"
+#include "navigation/NavMeshObstacle.h"
 #include "physics/BoxCollider.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
@@ -38,6 +41,7 @@ void Truck::OnCreated() {
         MoveToFirstPoint();
     m_lastPos = Object().Position();
     m_boxCount = m_boxRoot ? static_cast<int>(m_boxRoot->ChildCount()) : 0;
+    m_obstacle = Object().GetComponent<NavMeshObstacle>();
 }
 
 void Truck::ChangeSpawnPoint(SceneObject* sp) {
@@ -70,6 +74,10 @@ void Truck::MoveToFirstPoint() {
 
 void Truck::Update() {
     Move(GetWorld().Time().deltaTime());
+    // A hole in the walkable ground only while standing: carving it anew at every step of a drive would
+    // rebuild the mesh under the truck all the way.
+    NavMeshObstacle* obstacle = m_obstacle.get();
+    if (obstacle && obstacle->Enabled() == IsHaveRoute()) obstacle->SetEnabled(!IsHaveRoute());
 }
 
 void Truck::LateUpdate() {
@@ -131,20 +139,59 @@ void Truck::OnContactStay(const Contact& contact) {
     if (IsWorkerBody(contact)) WorkerStateMachine::TruckCollision(contact, IsHaveRoute());
 }
 
-Vec3 Truck::BedSpot(int index) const {
-    // Two columns across the bed and kBedSpotRows along it; the grid covers the middle of the body only,
-    // so a spot stays inside it whichever way the worker comes from.
-    constexpr int kBedSpotRows = 5;
-    constexpr float kAcross = 0.25f, kAlong = 0.35f;  // shares of the body's width and length
+Vec3 Truck::QueueSpot(int file, int slot, const Vec3& toward) const {
+    const SceneObject& self = Object();
+    const BoxCollider* box = self.GetComponent<BoxCollider>();
+    if (!box || slot < 0) return self.Position();
+    const Vec3 half = box->m_size * 0.5f;
+    const float side = (self.InverseTransformPoint(toward) - box->m_center).x < 0 ? -1.0f : 1.0f;
+    // The fronts of the two files are on the side towards the site, one near each end of the truck, and
+    // the files run on from there straight past the ends: the workers who leave a front cross to the site,
+    // those coming back walk to the end of a file, and nobody waits between the truck and the site.
+    const float end = file == 0 ? -1.0f : 1.0f;
+    const float along = slot == 0 ? half.z - kHandOutFromEnd
+                                  : half.z + kQueueGap + static_cast<float>(slot - 1) * kQueueSpacing;
+    Vec3 spot = self.TransformPoint(box->m_center + Vec3(side * (half.x + kHandOutGap), 0, end * along));
+    spot.y = self.Position().y;
+    return spot;
+}
+
+Vec3 Truck::FollowSpot(int index) const {
     const SceneObject& self = Object();
     const BoxCollider* box = self.GetComponent<BoxCollider>();
     if (!box || index < 0) return self.Position();
-    const int column = index % 2, row = (index / 2) % kBedSpotRows;
-    const float across = (column == 0 ? -kAcross : kAcross) * box->m_size.x;
-    const float along = (static_cast<float>(row) / (kBedSpotRows - 1) * 2 - 1) * kAlong * box->m_size.z;
-    Vec3 spot = self.TransformPoint(box->m_center + Vec3(across, 0, along));
+    const float across = (index % 2 == 0 ? -0.5f : 0.5f) * kQueueSpacing;
+    const float behind = box->m_size.z * 0.5f + kFollowGap + static_cast<float>(index / 2) * kQueueSpacing;
+    Vec3 spot = self.TransformPoint(box->m_center + Vec3(across, 0, -behind));
     spot.y = self.Position().y;
     return spot;
+}
+
+Vec3 Truck::BodyCentre() const {
+    const SceneObject& self = Object();
+    const BoxCollider* box = self.GetComponent<BoxCollider>();
+    if (!box) return self.Position();
+    Vec3 centre = self.TransformPoint(box->m_center);
+    centre.y = self.Position().y;
+    return centre;
+}
+
+Vec3 Truck::OutsideBody(const Vec3& point, float margin) const {
+    const SceneObject& self = Object();
+    const BoxCollider* box = self.GetComponent<BoxCollider>();
+    if (!box) return point;
+    Vec3 local = self.InverseTransformPoint(point) - box->m_center;
+    const Vec3 half = box->m_size * 0.5f + margin;
+    const float dx = half.x - std::abs(local.x), dz = half.z - std::abs(local.z);
+    if (dx <= 0 || dz <= 0) return point;
+    // As far outside as it was inside: points spread round the truck stay spread, not in one ring.
+    if (dx < dz)
+        local.x = std::copysign(half.x + dx, local.x);
+    else
+        local.z = std::copysign(half.z + dz, local.z);
+    Vec3 out = self.TransformPoint(box->m_center + local);
+    out.y = point.y;
+    return out;
 }
 
 }  // namespace vb

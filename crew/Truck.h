@@ -11,6 +11,7 @@
 
 namespace vb {
 
+class NavMeshObstacle;
 class RoadManager;
 class SceneObject;
 
@@ -24,6 +25,15 @@ public:
     static constexpr float kWaypointReached = 0.1f;    // units
     static constexpr float kMinSpawnPointMove = 1.0f;  // a closer truck stop is where we already are (units)
     static constexpr int kRouteSearchDepth = 8;        // crossroads
+    // The files at the truck, measured from the collider (which reaches past the body) to the workers'
+    // centres. A worker is 0.8 wide: at the front it stands 0.15 off the side, so it touches the truck; the
+    // others stand far enough past the end not to, one spacing apart.
+    static constexpr float kHandOutGap = 0.15f;     // units off the side
+    static constexpr float kHandOutFromEnd = 0.6f;  // units from the end of the truck to a front
+    static constexpr float kQueueGap =
+        1.5f;  // units past the end to the second of a file: room round the corner
+    static constexpr float kQueueSpacing = 1.1f;  // units between two in a file
+    static constexpr float kFollowGap = 1.0f;     // units behind the tail while following
 
     Ref<SceneObject> m_spawnPoint;
     std::vector<Vec3> m_movePoints;  // the rest of the route, next waypoint first
@@ -50,10 +60,17 @@ public:
     void OnStartMove() {}
     void OnEndMove();
     void TakeCube();
-    // Where the crew member with this index walks to at the truck: one of the spots along both sides of
-    // the bed, inside the truck's body so that walking there always ends in touching it. Workers spread
-    // over the spots instead of all heading for one point.
-    Vec3 BedSpot(int index) const;
+    // Place `slot` of file `file` (TruckQueue) of the workers who wait for their box, on the side of the
+    // truck towards `toward` (the site): file 0 at the tail, file 1 at the cab; slot 0 touches the truck
+    // there, where the worker takes its box, the others stand one behind the other past that end.
+    Vec3 QueueSpot(int file, int slot, const Vec3& toward) const;
+    // Where the crew member with this index walks while following the truck: two files behind it.
+    Vec3 FollowSpot(int index) const;
+    // The middle of the truck's body, on the ground; its position without a collider.
+    Vec3 BodyCentre() const;
+    // `point` mirrored out of the truck's body, grown by `margin` on every side, through the nearest side
+    // (as far outside as it was inside); `point` itself when it lies outside.
+    Vec3 OutsideBody(const Vec3& point, float margin) const;
 
     // Drives finished since the game started (for the run report).
     int DrivesCompleted() const { return m_drivesCompleted; }
@@ -70,6 +87,7 @@ public:
 
 private:
     int m_drivesCompleted = 0;
+    Ref<NavMeshObstacle> m_obstacle;  // the body, carved out of the walkable ground while standing
     void Move(float dt);
     void MoveToFirstPoint();
     void ShowAllBoxes();

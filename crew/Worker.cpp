@@ -1,6 +1,10 @@
 #include "crew/Worker.h"
 
+#include <algorithm>
+
+#include "crew/SitePlaces.h"
 #include "crew/Truck.h"
+#include "crew/TruckQueue.h"
 #include "crew/WorkersHeap.h"
 #include "game/Bank.h"
 #include "game/GameProc.h"
@@ -27,10 +31,16 @@ Vec3 TruckPosition() {
     return truck ? truck->Object().Position() : kVec3Zero;
 }
 
-// This worker's own spot at the truck, so that the crew does not pile up on one point of it.
-Vec3 TruckSpot(int crewIndex) {
-    const Truck* truck = CrewTruck();
-    return truck ? truck->BedSpot(crewIndex) : kVec3Zero;
+// The building the crew works on, where the line at the truck faces; the truck itself without one.
+Vec3 SitePosition() {
+    WorkersHeap* crew = WorkersHeap::Instance();
+    const IVoxObject* site = crew ? crew->m_curVoxObj.get() : nullptr;
+    return site ? site->Object().Position() : TruckPosition();
+}
+
+int CrewSize() {
+    const WorkersHeap* crew = WorkersHeap::Instance();
+    return crew ? static_cast<int>(crew->m_workers.size()) : 1;
 }
 
 }  // namespace
@@ -39,7 +49,10 @@ void Worker::OnCreated() {
     if (!m_meshAgent) m_meshAgent = Object().GetComponent<NavAgent>();
     if (!m_meshAgent) LogError("crew", "Worker '{}' has no NavAgent: it cannot walk", Object().Path());
     // A crew of ten would otherwise walk in one file and bunch up at both ends of the trip.
-    if (NavAgent* agent = m_meshAgent.get()) agent->SetSeparation(kSeparation);
+    if (NavAgent* agent = m_meshAgent.get()) {
+        agent->SetSeparation(kSeparation);
+        m_baseAcceleration = agent->acceleration();
+    }
 }
 
 void Worker::MoveTo(IVoxObject* vo) {
@@ -47,16 +60,18 @@ void Worker::MoveTo(IVoxObject* vo) {
         StopBuilding();
         return;
     }
+    LeaveLine();
     SetPose(1);
     m_curTarget = vo;
     if (NavAgent* agent = m_meshAgent.get()) agent->SetStopped(false);
-    SetDestination(vo->GetRandomPos());
+    SetDestination(SitePlace(vo->GetFootprint(), TruckPosition(), m_crewIndex, CrewSize()));
     ShowBox(true);
     m_workerState = WorkerState::MoveToObj;
 }
 
 void Worker::MoveBack() {
-    SetDestination(TruckSpot(m_crewIndex));
+    m_inLine = false;  // (re)joins the line and heads for its place in it at once
+    WaitInLine();
     SetPose(1);
     if (NavAgent* agent = m_meshAgent.get()) agent->SetStopped(false);
     ThrowBox();
@@ -64,14 +79,19 @@ void Worker::MoveBack() {
 }
 
 void Worker::StopBuilding() {
-    const Vec3 truck = TruckPosition();
+    LeaveLine();
+    // Round the middle of the truck's body and out of it, not inside it.
+    const Truck* t = CrewTruck();
+    const Vec3 truck = t ? t->BodyCentre() : TruckPosition();
     Vec3 spot = truck + GetWorld().Rand().InsideUnitSphere() * kParkRadius;
     spot.y = truck.y;
+    if (t) spot = t->OutsideBody(spot, kParkMargin);
     SetDestination(spot);
     m_workerState = WorkerState::none;
 }
 
 void Worker::OnStopMove() {
+    LeaveLine();
     if (NavAgent* agent = m_meshAgent.get()) agent->SetStopped(true);
     ThrowBox();
     SetPose(0);
@@ -91,7 +111,10 @@ void Worker::SetSpeed(float speed, bool isTuckFollow) {
     NavAgent* agent = m_meshAgent.get();
     if (!agent) return;
     const bool following = isTuckFollow || m_workerState == WorkerState::FollowTruck;
-    agent->SetSpeed(following ? kFollowSpeed : speed);
+    const float walk = following ? kFollowSpeed : speed;
+    agent->SetSpeed(walk);
+    // A fast worker turning back at the building would otherwise coast deep into it before it stops.
+    agent->SetAcceleration(std::max(m_baseAcceleration, walk * walk / (2 * kStopWithin)));
 }
 
 void Worker::SetStartPos(const Vec3& startPos) {
@@ -108,14 +131,64 @@ void Worker::OnBuldingTrigger() {
 }
 
 void Worker::Update() {
-    // A following worker chases wherever the truck is now; the agent slides its path along cheaply.
-    if (m_workerState == WorkerState::FollowTruck) SetDestination(TruckSpot(m_crewIndex));
+    if (m_workerState == WorkerState::MoveBack) {
+        WaitInLine();
+    } else if (m_workerState == WorkerState::FollowTruck) {
+        // A following worker chases wherever the truck is now (the agent slides its path along cheaply);
+        // once the truck stands, it joins the line there.
+        const Truck* truck = CrewTruck();
+        if (truck && truck->IsHaveRoute()) {
+            LeaveLine();
+            SetDestination(truck->FollowSpot(m_crewIndex));
+        } else {
+            WaitInLine();
+        }
+    }
+}
+
+void Worker::WaitInLine() {
+    WorkersHeap* crew = WorkersHeap::Instance();
+    const Truck* truck = CrewTruck();
+    if (!crew || !truck) {
+        SetDestination(TruckPosition());
+        return;
+    }
+    const TruckQueue::Place place = crew->Line().PlaceOf(*this);
+    if (!m_inLine || place != m_linePlace) {
+        m_inLine = true;
+        m_linePlace = place;
+        m_nearFront = 0;
+        SetDestination(truck->QueueSpot(place.file, place.slot, SitePosition()));
+        return;
+    }
+    // The front of a file touches the truck and is sent out from there. One that cannot get there (its
+    // place not walkable, or the way round a corner of the truck blocked by the file itself) would hold
+    // up the file for good: after a moment close by, it takes its box all the same.
+    const Vec3 front = truck->QueueSpot(place.file, place.slot, SitePosition());
+    if (place.slot != 0 || glm::distance(Object().Position(), front) > kFrontReach) {
+        m_nearFront = 0;
+        return;
+    }
+    m_nearFront += GetWorld().Time().deltaTime();
+    if (m_nearFront < kFrontPatience) return;
+    SetSpeed(WorkersHeap::WorkerSpeed(), m_workerState == WorkerState::FollowTruck);
+    OnSpawnTrigger();
+}
+
+void Worker::LeaveLine() {
+    m_inLine = false;
+    if (WorkersHeap* crew = WorkersHeap::Instance()) crew->Line().Leave(*this);
 }
 
 void Worker::Deliver(const Contact& contact) {
     if (m_workerState == WorkerState::FollowTruck) return;
     IVoxObject* building =
         contact.otherObject ? contact.otherObject->GetComponentInParent<IVoxObject>() : nullptr;
+    // A member of the hub this trip is for is built through the hub, which keeps the list of the members
+    // still to do: a member finished behind its back would stay on that list, and the hub never be done.
+    IVoxObject* trip = m_curTarget.get();
+    if (building && trip && building != trip && contact.otherObject->IsChildOf(&trip->Object()))
+        building = trip;
     if (!building || !building->BuildingInProcess() || m_workerState != WorkerState::MoveToObj) return;
 
     Stats& stats = Stats::Instance();

@@ -5,6 +5,7 @@
 // laid and turns back to the truck; the truck sends it out again (WorkerStateMachine::TruckCollision).
 #include <cstdint>
 
+#include "crew/TruckQueue.h"
 #include "math/Math.h"
 #include "scene/Component.h"
 #include "scene/Ref.h"
@@ -34,6 +35,14 @@ public:
     // Parked workers stand within this distance of the truck (units).
     static constexpr float kParkRadius = 2.0f;
     static constexpr float kSeparation = 2.0f;  // steering away from other workers on the way
+    // Parked workers keep this far from the truck's body, so they stand round it, not in it (units).
+    static constexpr float kParkMargin = 0.7f;
+    // However fast it walks, a worker stops (and turns back) within this distance (units).
+    static constexpr float kStopWithin = 0.5f;
+    // A worker this close to the front of its file for this long without touching the truck takes its
+    // box all the same (units, seconds).
+    static constexpr float kFrontReach = 3.0f;
+    static constexpr float kFrontPatience = 1.0f;
 
     WorkerState m_workerState = WorkerState::none;
     Ref<Animator> m_animator;
@@ -41,7 +50,7 @@ public:
     Ref<NavAgent> m_meshAgent;
     Ref<IVoxObject> m_curTarget;
     Ref<SceneObject> m_curBox;
-    int m_crewIndex = -1;  // place in the crew, set when the crew creates it; picks its spot at the truck
+    int m_crewIndex = -1;  // place in the crew, set when the crew creates it; picks its place at the site
 
     template <typename V>
     void Visit(V& v) {
@@ -63,6 +72,9 @@ public:
     void SetSpeed(float speed, bool isTuckFollow);
     void SetStartPos(const Vec3& startPos);
 
+    // Not waiting in the line at the truck, or at the front of its file there.
+    bool FrontOfLine() const { return !m_inLine || m_linePlace.slot == 0; }
+
     // The worker has reached the truck: the crew gives it its next target.
     void OnSpawnTrigger();
     // The worker has delivered: back to the truck.
@@ -74,10 +86,18 @@ public:
     void OnContactStay(const Contact& contact) override { Deliver(contact); }
 
 private:
+    // Joins the line at the truck (or keeps its place in it) and heads for that place.
+    void WaitInLine();
+    void LeaveLine();
     void Deliver(const Contact& contact);
     void SetDestination(const Vec3& target);
     void SetPose(float speed);
     void ShowBox(bool show);
+
+    bool m_inLine = false;          // its destination is its place in the line at the truck
+    TruckQueue::Place m_linePlace;  // that place
+    float m_nearFront = 0;          // seconds it has been close to the front of its file
+    float m_baseAcceleration = 0;   // the template's
 };
 
 }  // namespace vb

@@ -53,6 +53,8 @@ void WorkerStateMachine::TruckCollision(const Contact& contact, bool isTruckMovi
     // A parked worker that bumps into the truck stands still there.
     if (worker->m_workerState == WorkerState::none) worker->OnStopMove();
     const bool follow = !isTruckMoving && worker->m_workerState == WorkerState::FollowTruck;
+    // Boxes go out in turn: one waiting further back in the line that brushes the truck waits on.
+    if (!worker->FrontOfLine()) return;
     if (follow || worker->m_workerState == WorkerState::MoveBack) {
         worker->SetSpeed(WorkersHeap::WorkerSpeed(), follow);
         worker->OnSpawnTrigger();

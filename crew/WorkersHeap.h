@@ -6,6 +6,7 @@
 // once the truck has arrived.
 #include <vector>
 
+#include "crew/TruckQueue.h"
 #include "math/Math.h"
 #include "navigation/NavTypes.h"
 #include "scene/Component.h"
@@ -40,6 +41,9 @@ public:
     Ref<IVoxObject> m_curVoxObj;
     bool m_stopBuilding = false;
     float m_incSpeed = 0;  // seconds of speed booster left
+
+    // The line of workers waiting at the truck for their box.
+    TruckQueue& Line() { return m_line; }
 
     template <typename V>
     void Visit(V& v) {
@@ -82,6 +86,8 @@ private:
     void SaveTruck();
     void LoadTruck();
     Vec3 TruckPos() const;
+
+    TruckQueue m_line;
 };
 
 }  // namespace vb

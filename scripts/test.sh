@@ -14,14 +14,14 @@ scripts/build.sh "$preset"
 # The leak checker stops every thread at exit, and now and then crashes on one of the software renderer's
 # own threads ("Tracer caught signal 11"), failing a drawing test that passed. The tests draw few frames:
 # they run without Mesa's shader-cache writer and with the renderer's rasterising on the calling thread
-# (the pictures are the same). A test that still trips over it gets a second run; one that fails for
-# itself fails twice.
+# (the pictures are the same). A test that still trips over it gets two more runs (on a loaded machine
+# it was seen twice in a row); one that fails for itself fails three times.
 export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0
 run=()
 if command -v xvfb-run >/dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x2000x24" env SDL_VIDEODRIVER=x11)
 fi
-"${run[@]}" ctest --test-dir "build/$preset" --output-on-failure --repeat until-pass:2 -j "$(nproc)"
+"${run[@]}" ctest --test-dir "build/$preset" --output-on-failure --repeat until-pass:3 -j "$(nproc)"
 if [ "${WEB:-1}" != 0 ]; then
     scripts/web.sh --test
 fi

@@ -3,6 +3,8 @@
 #include "fx/EffectProc.h"
 #include "fx/FxActive.h"
 #include "fx/FxMove.h"
+#include "fx/FxScale.h"
+#include "game/Accessibility.h"
 #include "prefs/PrefStore.h"
 #include "render/MeshRenderer.h"
 #include "scene/SceneObject.h"
@@ -54,7 +56,14 @@ void RoadProc::FxRoadOn(SceneObject& street) {
         SceneObject& piece = renderer->Object();
         proc.Add<FxObjEnable>(&piece, true, kPieceInterval);
         // Its runner only runs once the piece is active, so the drop starts when the piece appears.
-        EffectProc::GetProc(piece).Add<FxMoveTo>(piece.LocalPosition(), true, kPieceDropTime);
+        EffectProc& own = EffectProc::GetProc(piece);
+        own.Add<FxMoveTo>(piece.LocalPosition(), true, kPieceDropTime);
+        // Landed, it swells and settles, so the new street reads from afar while the camera pans to it.
+        if (!Accessibility::ReduceMotion()) {
+            const Vec3 scale = piece.LocalScale();
+            own.Add<FxScale>(scale, scale * kPieceSwell, kPieceSwellTime);
+            own.Add<FxScale>(scale * kPieceSwell, scale, kPieceSettleTime);
+        }
         piece.SetLocalPosition(piece.LocalPosition() + kVec3Up * kPieceDrop);
         piece.SetActive(false);
     }

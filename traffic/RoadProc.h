@@ -25,6 +25,10 @@ public:
     static constexpr float kPieceInterval = 0.15f;
     static constexpr float kPieceDropTime = 0.1f;
     static constexpr float kPieceDrop = 3;
+    // Then it swells by kPieceSwell and settles back (seconds), unless the player asked for less motion.
+    static constexpr float kPieceSwell = 1.25f;
+    static constexpr float kPieceSwellTime = 0.1f;
+    static constexpr float kPieceSettleTime = 0.2f;
 
     std::vector<Ref<SceneObject>> m_roads;  // entries may be empty
     Ref<TrafficHandler> m_trafficHandler;

@@ -24,6 +24,9 @@ public:
     virtual bool Load() { return false; }
     virtual Vec3 GetPointOutsideCollider(const Vec3& /*truckPos*/) { return kVec3Zero; }
     virtual Vec3 GetRandomPos() { return kVec3Zero; }
+    // The world box of the building's body, whose ground plan GetRandomPos draws from: where the crew
+    // finds places to stand at the site.
+    virtual Bounds GetFootprint() { return {}; }
     virtual SceneObject* GetSpawnPoint() const { return nullptr; }
     virtual std::string GetObjGUID() const { return ""; }
     virtual int GetTotalVoxels() const { return 0; }

@@ -92,6 +92,11 @@ Vec3 UpgradableBuilding::GetRandomPos() {
     return first ? first->GetRandomPos() : kVec3Zero;
 }
 
+Bounds UpgradableBuilding::GetFootprint() {
+    IVoxObject* first = First();
+    return first ? first->GetFootprint() : Bounds{};
+}
+
 SceneObject* UpgradableBuilding::GetSpawnPoint() const {
     const IVoxObject* first = First();
     return first ? first->GetSpawnPoint() : nullptr;

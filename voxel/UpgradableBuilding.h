@@ -42,6 +42,7 @@ public:
     bool Load() override;
     Vec3 GetPointOutsideCollider(const Vec3& truckPos) override;
     Vec3 GetRandomPos() override;
+    Bounds GetFootprint() override;
     SceneObject* GetSpawnPoint() const override;
     int GetTotalVoxels() const override;
     int GetVoxels() const override;

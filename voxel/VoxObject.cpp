@@ -265,6 +265,10 @@ Vec3 VoxObject::GetRandomPos() {
     return RandomPosInCollider(GetWorld(), Collider());
 }
 
+Bounds VoxObject::GetFootprint() {
+    return FootprintOf(Object(), Collider());
+}
+
 SceneObject* VoxObject::GetSpawnPoint() const {
     if (SceneObject* p = m_spawnPoint.get()) return p;
     return Object().FindChild(kSpawnPointName);

@@ -65,6 +65,7 @@ public:
     bool Load() override;
     Vec3 GetPointOutsideCollider(const Vec3& truckPos) override;
     Vec3 GetRandomPos() override;
+    Bounds GetFootprint() override;
     SceneObject* GetSpawnPoint() const override;
     std::string GetObjGUID() const override { return m_guid; }
     int GetTotalVoxels() const override;

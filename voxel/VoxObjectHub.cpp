@@ -97,6 +97,10 @@ Vec3 VoxObjectHub::GetRandomPos() {
     return RandomPosInCollider(GetWorld(), Collider());
 }
 
+Bounds VoxObjectHub::GetFootprint() {
+    return FootprintOf(Object(), Collider());
+}
+
 SceneObject* VoxObjectHub::GetSpawnPoint() const {
     const auto members = Remaining();
     return members.empty() ? nullptr : members.front()->GetSpawnPoint();

@@ -29,6 +29,10 @@ Vec3 PointOutsideCollider(const SceneObject& building, const BoxCollider* collid
     return p + Vec3(n.x * r, 0, n.z * r);
 }
 
+Bounds FootprintOf(const SceneObject& building, const BoxCollider* collider) {
+    return collider ? collider->WorldBounds() : Bounds{building.Position(), Vec3(0)};
+}
+
 Vec3 RandomPosInCollider(World& world, const BoxCollider* collider) {
     if (!collider) return kVec3Zero;
     const Bounds b = collider->WorldBounds();

@@ -16,6 +16,8 @@ Vec3 PointOutsideCollider(const SceneObject& building, const BoxCollider* collid
 // A random world point of the collider's footprint at height 0 (both ends of each range included); the
 // origin without a collider.
 Vec3 RandomPosInCollider(World& world, const BoxCollider* collider);
+// The collider's world box; an empty box at the building's position without a collider.
+Bounds FootprintOf(const SceneObject& building, const BoxCollider* collider);
 
 enum class ReactionCall { Execute, ExecuteComplited, Disable };
 // Calls `call` on every enabled completion reaction on `root` and its active descendants, in hierarchy

@@ -108,6 +108,10 @@ void Counters(benchmark::State& state, const CityGame& game) {
     state.counters["batches"] = s.batchesDrawn;
     state.counters["merged"] = s.mergedRenderers;
     state.counters["culled"] = s.meshesCulled;
+    // Rectangles of the merged batches left out as lying inside a neighbour (two triangles each).
+    uint64_t hidden = 0;
+    for (const StaticBatch* batch : game.GetRenderer().Batcher().Batches()) hidden += batch->hiddenFaces;
+    state.counters["hidden_faces"] = static_cast<double>(hidden);
 }
 
 void CityFrame(benchmark::State& state, bool whole) {

@@ -2,6 +2,7 @@
 // What the renderer's source files share: one queued draw and the tunables of the look.
 #include "gfx/Renderer.h"
 #include "gfx/ShaderLibrary.h"
+#include "render/Material.h"
 
 namespace vb {
 
@@ -34,6 +35,9 @@ struct Renderer::DrawItem {
 // this engine's left-handed camera that is clockwise on screen. A material with "_Cull" 0 is drawn from
 // both sides.
 inline constexpr const char* kCullProperty = "_Cull";
+inline bool DrawnFromBothSides(const Material& m) {
+    return m.HasFloat(kCullProperty) && m.GetFloat(kCullProperty) == 0;
+}
 
 ProgramId ProgramFor(const Material& material);
 

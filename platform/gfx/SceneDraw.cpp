@@ -19,10 +19,6 @@ Vec3 Rgb(const Rgba& c) {
     return {c.r, c.g, c.b};
 }
 
-bool TwoSided(const Material& m) {
-    return m.HasFloat(kCullProperty) && m.GetFloat(kCullProperty) == 0;
-}
-
 bool OnGround(const SceneObject& o) {
     return o.CompareTag(kGroundTag) || (o.Parent() && o.Parent()->CompareTag(kGroundTag));
 }
@@ -106,7 +102,7 @@ void Renderer::GatherMeshes(const Frustum& frustum, const Vec3& eye, std::vector
     std::vector<StaticBatch::Range> ranges;
     for (StaticBatch* batch : m_batcher.Batches()) {
         const Mat4 model = batch->root->LocalToWorld();
-        const bool twoSided = TwoSided(*batch->material);
+        const bool twoSided = DrawnFromBothSides(*batch->material);
         m_stats.meshesCulled += static_cast<int>(batch->VisibleRanges(view, model, !twoSided, ranges));
         if (ranges.empty()) continue;
         batch->Upload();
@@ -145,7 +141,7 @@ void Renderer::GatherMeshes(const Frustum& frustum, const Vec3& eye, std::vector
             DrawItem item;
             item.program = ProgramFor(*material);
             item.material = material.get();
-            item.twoSided = TwoSided(*material);
+            item.twoSided = DrawnFromBothSides(*material);
             item.texture = m_textures.Get(material->MainTexture(), m_frame);
             item.vao = gpu->geometry.vao.Get();
             item.firstIndex = sub.indexStart;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "gfx/Frustum.h"
 #include "gfx/RendererDetail.h"
@@ -77,6 +79,85 @@ int CellOf(float coordinate) {
     return static_cast<int>(std::floor(coordinate / StaticBatcher::kCellSize + 0.5f));
 }
 
+struct Triangle {
+    uint32_t t[3];
+    Vec3 p[3];
+    Facing facing = Facing::Other;
+};
+
+// Whether two triangles are the halves of one axis-aligned rectangle (split along a diagonal), and if so
+// its plane and extent.
+bool RectangleOf(const Triangle& a, const Triangle& b, StaticBatch::Plane& plane,
+                 StaticBatch::PlacedFace& face) {
+    if (a.facing == Facing::Other || b.facing != a.facing) return false;
+    std::array<Vec3, 4> corners{};
+    size_t n = 0, shared = 0;
+    for (const Triangle* tri : {&a, &b})
+        for (const Vec3& p : tri->p) {
+            const auto end = corners.begin() + static_cast<std::ptrdiff_t>(n);
+            if (std::find(corners.begin(), end, p) != end) {
+                ++shared;
+                continue;
+            }
+            if (n == 4) return false;
+            corners[n++] = p;
+        }
+    if (n != 4 || shared != 2) return false;
+    const int axis = AxisOf(a.facing), u = (axis + 1) % 3, v = (axis + 2) % 3;
+    std::sort(corners.begin(), corners.end(), [&](const Vec3& l, const Vec3& r) {
+        return std::tie(l[u], l[v], l[axis]) < std::tie(r[u], r[v], r[axis]);
+    });
+    // Sorted, a rectangle's corners are (u0, v0), (u0, v1), (u1, v0), (u1, v1), all in one plane.
+    const bool rectangle = corners[0][u] == corners[1][u] && corners[2][u] == corners[3][u] &&
+                           corners[0][v] == corners[2][v] && corners[1][v] == corners[3][v] &&
+                           corners[0][u] < corners[2][u] && corners[0][v] < corners[1][v] &&
+                           corners[0][axis] == corners[1][axis] && corners[0][axis] == corners[2][axis] &&
+                           corners[0][axis] == corners[3][axis];
+    if (!rectangle) return false;
+    // The halves cover the rectangle only when the edge they share is a diagonal.
+    std::array<Vec3, 2> edge;
+    size_t e = 0;
+    for (const Vec3& p : a.p)
+        if (std::find(std::begin(b.p), std::end(b.p), p) != std::end(b.p)) edge[e++] = p;
+    if (edge[0][u] == edge[1][u] || edge[0][v] == edge[1][v]) return false;
+    plane = {axis, corners[0][axis] + 0.0f};  // no -0, which would hash apart from 0
+    face.lo = {corners[0][u], corners[0][v]};
+    face.hi = {corners[3][u], corners[3][v]};
+    face.facing = a.facing;
+    return true;
+}
+
+bool Within(const StaticBatch::PlacedFace& inner, const StaticBatch::PlacedFace& outer) {
+    return outer.lo[0] <= inner.lo[0] && outer.lo[1] <= inner.lo[1] && inner.hi[0] <= outer.hi[0] &&
+           inner.hi[1] <= outer.hi[1];
+}
+
+// Places a new rectangle on its plane. Faces of the opposite facing there that it covers are turned into
+// triangles of no area; true when one of them covers it, so that it is to be left out itself.
+bool PlaceOnPlane(StaticBatch& b, const StaticBatch::Plane& plane, StaticBatch::PlacedFace face,
+                  std::array<std::vector<uint32_t>, kFacings>& added) {
+    std::vector<StaticBatch::PlacedFace>& faces = b.planes[plane];
+    bool covered = false;
+    for (StaticBatch::PlacedFace& other : faces) {
+        if (other.facing == face.facing) continue;
+        covered = covered || Within(face, other);
+        if (other.offset == StaticBatch::kLeftOut || !Within(other, face)) continue;
+        const size_t f = IndexOf(other.facing);
+        uint32_t* indices = other.offset < b.facingCount[f]
+                                ? b.indices.data() + b.facingStart[f] + other.offset
+                                : added[f].data() + (other.offset - b.facingCount[f]);
+        std::fill(indices + 1, indices + 6, indices[0]);
+        other.offset = StaticBatch::kLeftOut;
+        ++b.hiddenFaces;
+    }
+    if (covered) {
+        face.offset = StaticBatch::kLeftOut;
+        ++b.hiddenFaces;
+    }
+    faces.push_back(face);
+    return covered;
+}
+
 // Appends the member's vertices, and its triangles to `added` (per facing, after what the batch has).
 void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<uint32_t>, kFacings>& added) {
     const auto base = static_cast<uint32_t>(b.vertices.size());
@@ -89,14 +170,32 @@ void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<
     for (size_t f = 0; f < kFacings; ++f) m.first[f] = b.facingCount[f] + added[f].size();
     m.lowest.fill(std::numeric_limits<float>::max());
     const std::vector<uint32_t>& indices = m.mesh->Indices();
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const uint32_t t[3] = {base + indices[i], base + indices[i + 1], base + indices[i + 2]};
-        const Vec3 p[3] = {b.vertices[t[0]].position, b.vertices[t[1]].position, b.vertices[t[2]].position};
-        const Facing facing = FacingOf(p[0], p[1], p[2]);
-        added[IndexOf(facing)].insert(added[IndexOf(facing)].end(), t, t + 3);
-        if (facing == Facing::Other) continue;
-        float& lowest = m.lowest[IndexOf(facing)];
-        for (const Vec3& q : p) lowest = std::min(lowest, SignOf(facing) * q[AxisOf(facing)]);
+    const auto triangle = [&](size_t i, Triangle& out) {
+        for (int k = 0; k < 3; ++k) {
+            out.t[k] = base + indices[i + static_cast<size_t>(k)];
+            out.p[k] = b.vertices[out.t[k]].position;
+        }
+        out.facing = FacingOf(out.p[0], out.p[1], out.p[2]);
+        if (out.facing == Facing::Other) return;
+        float& lowest = m.lowest[IndexOf(out.facing)];
+        for (const Vec3& q : out.p) lowest = std::min(lowest, SignOf(out.facing) * q[AxisOf(out.facing)]);
+    };
+    for (size_t i = 0; i + 2 < indices.size();) {
+        Triangle first, second;
+        triangle(i, first);
+        std::vector<uint32_t>& list = added[IndexOf(first.facing)];
+        StaticBatch::Plane plane;
+        StaticBatch::PlacedFace face;
+        if (i + 5 < indices.size() && (triangle(i + 3, second), RectangleOf(first, second, plane, face))) {
+            i += 6;
+            face.offset = b.facingCount[IndexOf(first.facing)] + list.size();
+            if (b.hidesTouchingFaces && PlaceOnPlane(b, plane, face, added)) continue;
+            list.insert(list.end(), first.t, first.t + 3);
+            list.insert(list.end(), second.t, second.t + 3);
+            continue;
+        }
+        list.insert(list.end(), first.t, first.t + 3);
+        i += 3;
     }
     for (size_t f = 0; f < kFacings; ++f) m.count[f] = b.facingCount[f] + added[f].size() - m.first[f];
 
@@ -132,6 +231,12 @@ void Merge(StaticBatch& b, const std::array<std::vector<uint32_t>, kFacings>& ad
 }
 
 }  // namespace
+
+size_t StaticBatch::PlaneHash::operator()(const Plane& plane) const {
+    uint32_t bits;
+    std::memcpy(&bits, &plane.at, sizeof bits);
+    return (static_cast<size_t>(bits) << 2) ^ static_cast<size_t>(plane.axis);
+}
 
 void StaticBatch::Upload() {
     if (uploadedVertices == vertices.size() && uploadedIndices == indices.size() && geometry.vao) return;
@@ -271,11 +376,16 @@ void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wa
         return m.renderer == c.renderer && m.mesh.get() == c.mesh && m.meshVersion == c.meshVersion &&
                m.toRoot == c.toRoot;
     };
+    // Seen from both sides, a face inside a neighbour still shows from within it: all of them are drawn.
+    const bool hide = !DrawnFromBothSides(*batch.material);
+    if (batch.members.empty()) batch.hidesTouchingFaces = hide;
     size_t kept = 0;
-    while (kept < batch.members.size() && kept < wanted.size() && same(batch.members[kept], wanted[kept]))
+    while (hide == batch.hidesTouchingFaces && kept < batch.members.size() && kept < wanted.size() &&
+           same(batch.members[kept], wanted[kept]))
         ++kept;
-    if (kept == batch.members.size() && kept == wanted.size()) return;
-    if (kept < batch.members.size()) {
+    if (hide == batch.hidesTouchingFaces && kept == batch.members.size() && kept == wanted.size()) return;
+    if (kept < batch.members.size() || hide != batch.hidesTouchingFaces) {
+        batch.hidesTouchingFaces = hide;
         // Something merged before changed or left: start over, with room for all of it at once.
         size_t vertexCount = 0;
         for (const Candidate& c : wanted) vertexCount += c.mesh->VertexCount();
@@ -283,6 +393,8 @@ void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wa
         batch.vertices.clear();
         batch.vertices.reserve(vertexCount);
         batch.indices.clear();
+        batch.planes.clear();
+        batch.hiddenFaces = 0;
         batch.facingStart = {};
         batch.facingCount = {};
         batch.uploadedVertices = batch.uploadedIndices = 0;

@@ -17,6 +17,11 @@
 // lists that look away from the eye, about half of a city seen from above, never reach the GPU's vertex
 // stage: on a software renderer that stage is most of a frame. For that a large mesh is batched even
 // alone in its cell. Members out of view, or hidden under the plain ground, are left out too.
+//
+// Two solids side by side (neighbouring brick runs, road pieces end to end) each have faces on the plane
+// between them. A face that lies within a face of the opposite facing on that plane is inside the other
+// solid and can never be seen, yet the software renderer would set it up: it is left out (as triangles of
+// no area, so that no other member's lists move).
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -81,6 +86,27 @@ struct StaticBatch {
     size_t uploadedIndices = 0;
     uint64_t rebuilds = 0;  // full rebuilds, for tests and statistics
     uint64_t appends = 0;
+    bool hidesTouchingFaces = false;  // not for a material drawn from both sides
+    // Rectangles left out since the last rebuild as lying within a neighbour's.
+    uint64_t hiddenFaces = 0;
+
+    // A rectangle of the members' faces on its plane: its extent along the plane's other two axes (the
+    // axis after the plane's, then the one after that) and where its facing's list holds it.
+    struct PlacedFace {
+        std::array<float, 2> lo{}, hi{};
+        Facing facing = Facing::Other;
+        size_t offset = 0;  // from the start of the facing's list; kLeftOut once it is not drawn
+    };
+    static constexpr size_t kLeftOut = std::numeric_limits<size_t>::max();
+    struct Plane {
+        int axis = 0;
+        float at = 0;  // coordinate along the axis
+        bool operator==(const Plane&) const = default;
+    };
+    struct PlaneHash {
+        size_t operator()(const Plane& plane) const;
+    };
+    std::unordered_map<Plane, std::vector<PlacedFace>, PlaneHash> planes;
 
     // Where a batch is seen from.
     struct View {

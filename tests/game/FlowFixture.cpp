@@ -52,6 +52,11 @@ Vec3 TestBuilding::GetPointOutsideCollider(const Vec3& truckPos) {
     return p + Vec3(n.x * r, 0, n.z * r);
 }
 
+Bounds TestBuilding::GetFootprint() {
+    const BoxCollider* box = Object().GetComponent<BoxCollider>();
+    return box ? box->WorldBounds() : Bounds{Object().Position(), Vec3(0)};
+}
+
 Vec3 TestBuilding::GetRandomPos() {
     const BoxCollider* box = Object().GetComponent<BoxCollider>();
     if (!box) return Object().Position();

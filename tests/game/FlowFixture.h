@@ -51,6 +51,7 @@ public:
     bool Load() override;
     Vec3 GetPointOutsideCollider(const Vec3& truckPos) override;
     Vec3 GetRandomPos() override;
+    Bounds GetFootprint() override;
     SceneObject* GetSpawnPoint() const override { return m_spawnPoint.get(); }
     std::string GetObjGUID() const override { return m_guid; }
     int GetTotalVoxels() const override { return m_total; }

@@ -31,6 +31,14 @@ std::shared_ptr<Mesh> MakeBlockRowMesh(Vec3 at, int count) {
     return mesh;
 }
 
+// Triangles of the batch that have an area (the left-out ones repeat one index).
+size_t TrianglesWithArea(const StaticBatch& batch) {
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < batch.indices.size(); i += 3)
+        n += batch.indices[i] != batch.indices[i + 1] || batch.indices[i] != batch.indices[i + 2];
+    return n;
+}
+
 int DifferingBytes(const Texture& a, const Texture& b) {
     int n = 0;
     for (size_t i = 0; i < a.Pixels().size(); ++i) n += a.Pixels()[i] != b.Pixels()[i];
@@ -253,6 +261,48 @@ TEST_F(BatchTest, FacesTurnedAwayAndWhatLiesUnderThePlainGroundAreLeftOut) {
     Step();
     EXPECT_EQ(renderer.LastStats().meshesCulled, 0);
     EXPECT_EQ(renderer.LastStats().triangles, unmerged.triangles + 10 - 2);  // the lawn, no plain ground
+}
+
+TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
+    // A row of unit bricks side by side, each its own part: five planes between them, each with a face
+    // of either brick on it. Against the last one stands a taller brick: the face of the short one lies
+    // within the tall one's, which shows above it and stays. On the first a brick sits (it has no bottom
+    // face, so the top under it stays).
+    for (int i = 0; i < 6; ++i) {
+        const float x = static_cast<float>(i) - 3;
+        AddBlock(parts, {x, 0, 0}, {x + 1, 1, 1});
+    }
+    AddBlock(parts, {3, 0, 0}, {4, 2, 1});
+    AddBlock(parts, {-3, 1, 0}, {-2, 2, 1});
+    Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
+    const StaticBatch* batch = renderer.Batcher().Batches()[0];
+    EXPECT_EQ(batch->hiddenFaces, 11u);
+    EXPECT_EQ(TrianglesWithArea(*batch), 8u * 10u - 11u * 2u);
+    const RenderStats merged = renderer.LastStats();
+    const Texture mergedPicture = Draw();
+    const Texture single = DrawUnmerged(*parts);
+    EXPECT_LT(DifferingBytes(mergedPicture, single), 50);  // rounding of the merged positions
+    EXPECT_LT(merged.triangles, renderer.LastStats().triangles);
+
+    // A brick laid later against the row hides the face it lies on without a rebuild of the batch.
+    Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
+    batch = renderer.Batcher().Batches()[0];
+    const uint64_t rebuilds = batch->rebuilds;
+    AddBlock(parts, {-4, 0, 0}, {-3, 1, 1});
+    Settle();
+    batch = renderer.Batcher().Batches()[0];
+    EXPECT_EQ(batch->rebuilds, rebuilds);
+    EXPECT_EQ(batch->hiddenFaces, 13u);
+    EXPECT_EQ(TrianglesWithArea(*batch), 9u * 10u - 13u * 2u);
+    EXPECT_LT(DifferingBytes(Draw(), DrawUnmerged(*parts)), 50);
+
+    // Drawn from both sides, a face inside a neighbour shows from within it: every face is back.
+    material->SetFloat(kCullProperty, 0);
+    Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
+    EXPECT_EQ(TrianglesWithArea(*renderer.Batcher().Batches()[0]), 9u * 10u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "TrafficFixtures.h"
 #include "fx/EffectProc.h"
+#include "game/Accessibility.h"
 #include "prefs/PrefStore.h"
 #include "render/MeshRenderer.h"
 #include "traffic/RoadProc.h"
@@ -105,6 +106,33 @@ TEST_F(StreetsTest, BuildUpShowsOnePieceEveryFifteenHundredthsAndDropsIt) {
             << k;
         EXPECT_NEAR(landed[k] - appeared[k], 0.1f, 2.5f * kFrame) << k;
         EXPECT_EQ(pieces[k]->LocalPosition(), Vec3(static_cast<float>(k), 0, 0));
+    }
+}
+
+// Landed, a piece swells and settles back to its own scale; with less motion asked for it only drops.
+TEST_F(StreetsTest, ALandedPieceSwellsAndSettlesUnlessMotionIsReduced) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced" : "full");
+        TempFolder folder;
+        World world;
+        PrefStore::Instance().Open(folder.Path());
+        Accessibility::SetReduceMotion(reduced);
+        SceneObject& street = world.CreateObject("street");
+        street.SetActive(false);
+        SceneObject& piece = world.CreateObject("piece", &street);
+        piece.AddComponent<MeshRenderer>();
+        piece.SetLocalScale({2, 1, 2});
+        auto& roads = world.CreateObject("roads").AddComponent<RoadProc>();
+        roads.m_roads = {&street};
+        roads.EnableNext();
+        float widest = 0;
+        for (int f = 0; f < 150; ++f) {
+            world.Frame(0.01f);
+            widest = std::max(widest, piece.LocalScale().x);
+        }
+        EXPECT_FLOAT_EQ(widest, reduced ? 2 : 2 * RoadProc::kPieceSwell);
+        EXPECT_EQ(piece.LocalScale(), Vec3(2, 1, 2));
+        EXPECT_EQ(piece.LocalPosition(), Vec3(0));
     }
 }
 

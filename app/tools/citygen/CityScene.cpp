@@ -109,6 +109,7 @@ CitySummary GenerateCity(uint64_t seed, Output& out) {
     parts.seed = seed;
     // Buildings first: the streets plant trees where no building will ever stand.
     AddBuildings(plan, names, rng, out, parts, summary);
+    RaiseZoomSteps(parts.buildings, kStartZoom, kCameraPitch, kCameraFov);
     AddStreets(plan, names, rng, parts);
     summary.streets = static_cast<int>(plan.streets.size());
     summary.crossroads = static_cast<int>(plan.crossroads.size());

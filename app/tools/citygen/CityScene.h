@@ -40,6 +40,10 @@ struct SceneParts {
 void AddStreets(const CityPlan& plan, const TemplateNames& names, Random& rng, SceneParts& parts);
 void AddBuildings(const CityPlan& plan, const TemplateNames& names, Random& rng, Output& out,
                   SceneParts& parts, CitySummary& summary);
+// Sets the view distance that finishing each building stores (its CameraZoom, added where there is none)
+// to what the next building needs to fit the screen, never closer than `startZoom` nor than an authored
+// zoom.
+void RaiseZoomSteps(OJson& buildings, float startZoom, float pitchDegrees, float fovDegrees);
 // Junction masks (open sides) of every crossroad of the plan, for the templates to make.
 std::vector<int> JunctionMasks(const CityPlan& plan);
 int JunctionMask(const CityPlan& plan, int crossroad);

@@ -18,6 +18,9 @@ constexpr float kWorkerStartSpeed = 4.0f;     // the crew sets the real speed; t
 constexpr float kWorkerAcceleration = 24.0f;  // units/s²: workers start and stop briskly
 constexpr float kWorkerFigureHeight = 2.75f;  // units: eleven cells of the worker's model
 constexpr float kLaneOffset = 1.0f;           // cars and the truck ride this far right of the centre line
+// How far the truck's collider reaches past its body (units): beyond the walkable ground's edge round the
+// standing truck (the agent radius, plus what the mesh's outline may stray), less half a worker's width.
+constexpr float kTruckReach = 0.4f;
 
 OJson Kinematic() {
     OJson c = Comp("Rigidbody");
@@ -122,7 +125,15 @@ OJson TruckTemplate(Output& out) {
     t["name"] = "truck";
     OJson tr = Comp("Truck");
     tr["m_boxRoot"] = "#./bed";
-    t["components"] = OJson::array({tr, Box({kLaneOffset, h / 2, 0}, {w, h, len}), Kinematic()});
+    // While it stands, the body is a hole in the walkable ground, so workers walk round the truck and
+    // never through it. Its collider reaches past the body, further than the ground's edge can lie from
+    // it, so a worker standing at that edge touches the truck and gets its box.
+    OJson obstacle = Comp("NavMeshObstacle");
+    obstacle["m_center"] = Vec(kLaneOffset, h / 2, 0);
+    obstacle["m_size"] = Vec(w, h, len);
+    t["components"] =
+        OJson::array({tr, Box({kLaneOffset, h / 2, 0}, {w + 2 * kTruckReach, h, len + 2 * kTruckReach}),
+                      Kinematic(), obstacle});
     OJson bodyObj = MeshObjectJson(body, "body");
     bodyObj["position"][0] = Round3(bodyObj["position"][0].get<double>() + kLaneOffset);
     // Six boxes on the bed, two across and three along; the bed's floor is three cells up.
