@@ -19,12 +19,14 @@ void EffectProc::Append(std::unique_ptr<Effect> fx) {
     }
     fx->SetTargetObj(&Object());
     listEffects.push_back(std::move(fx));
+    SetUpdateIdle(false);
 }
 
 void EffectProc::ClearEffects() {
     if (m_stepping && m_stepIndex < listEffects.size()) m_parked = std::move(listEffects[m_stepIndex]);
     listEffects.clear();
     ++m_clears;
+    if (!m_stepping) SetUpdateIdle(true);
 }
 
 float EffectProc::TotalTimeToEnd() const {
@@ -57,6 +59,7 @@ void EffectProc::UpdateEffects() {
     }
     m_stepping = false;
     m_parked.reset();
+    SetUpdateIdle(listEffects.empty());
 }
 
 void RegisterFxComponents() {

@@ -24,6 +24,8 @@ class EffectProc : public Component {
 public:
     static constexpr const char* kTypeName = "EffectProc";
 
+    EffectProc() { SetUpdateIdle(true); }  // an empty queue is passed by in the frame
+
     // The runner of `obj`, attached on first use. This is how every caller obtains a runner.
     static EffectProc& GetProc(SceneObject& obj);
 

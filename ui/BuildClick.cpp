@@ -5,11 +5,31 @@
 #include "game/Stats.h"
 #include "log/Log.h"
 #include "scene/SceneObject.h"
+#include "scene/World.h"
 #include "ui/Window.h"
 #include "voxel/IVoxObject.h"
 #include "voxel/UpgradableBuilding.h"
 
 namespace vb {
+namespace {
+
+struct CreatedBuildClicks : WorldService {
+    std::vector<BuildClick*> list;
+};
+
+}  // namespace
+
+const std::vector<BuildClick*>& BuildClick::Created() {
+    return World::Current().Service<CreatedBuildClicks>().list;
+}
+
+void BuildClick::OnCreated() {
+    GetWorld().Service<CreatedBuildClicks>().list.push_back(this);
+}
+
+void BuildClick::OnDestroyed() {
+    std::erase(GetWorld().Service<CreatedBuildClicks>().list, this);
+}
 
 void BuildClick::Start() {
     m_voxObject = Object().GetComponent<IVoxObject>();

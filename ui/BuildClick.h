@@ -63,7 +63,13 @@ public:
     void ShowBtn(bool isShow);
     void ShowCarBuySign(bool isShow);
 
+    // Every tap target of the running game from its first switching on to its destruction, so a look at
+    // all the markers does not walk the whole city.
+    static const std::vector<BuildClick*>& Created();
+
+    void OnCreated() override;
     void Start() override;
+    void OnDestroyed() override;
 
 private:
     // m_voxObject, looked up on first need: the flow controller may ask before this object has started.

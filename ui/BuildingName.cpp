@@ -24,12 +24,20 @@ void BuildingTitle::OnCreated() {
 }
 
 void BuildingTitle::Update() {
-    const GameProc* game = GameProc::Instance();
     Text* label = m_label.get();
     if (!label) return;
+    const GameProc* game = GameProc::Instance();
+    SceneObject* building = game ? game->CurrObj() : nullptr;
+    if (building != m_building.get() || (building && building->TreeStamp() != m_buildingStamp)) {
+        m_building = building;
+        m_buildingStamp = building ? building->TreeStamp() : 0;
+        m_name = building ? building->GetComponent<BuildingName>() : nullptr;
+    }
     // The label is rewritten only when the name changes: the crew moves on rarely.
-    std::string name = BuildingName::Of(game ? game->CurrObj() : nullptr);
-    if (label->GetText() != name) label->SetText(std::move(name));
+    static const std::string kNoName;
+    const BuildingName* name = m_name.get();
+    const std::string& title = name ? name->m_title : kNoName;
+    if (label->GetText() != title) label->SetText(title);
 }
 
 }  // namespace vb

@@ -38,6 +38,11 @@ public:
 
 private:
     Ref<Text> m_label;
+    // The building last shown and its name component, as of the building's tree stamp: looked up again
+    // only when the crew moves on or the building's object changes shape.
+    Ref<SceneObject> m_building;
+    uint64_t m_buildingStamp = 0;
+    Ref<BuildingName> m_name;
 };
 
 }  // namespace vb

@@ -25,10 +25,12 @@ bool AnyPressable(const std::vector<Ref<SceneObject>>& buttons) {
     return false;
 }
 
-bool AnyOfferMarker(World& world) {
-    for (const BuildClick* click : world.FindObjectsOfType<BuildClick>())
+bool AnyOfferMarker() {
+    for (const BuildClick* click : BuildClick::Created()) {
+        if (!click->Object().ActiveInHierarchy()) continue;
         for (const Ref<SceneObject>& sign : {click->m_buySign, click->m_buyCarSign})
             if (const SceneObject* s = sign.get(); s && s->ActiveInHierarchy()) return true;
+    }
     return false;
 }
 
@@ -42,7 +44,7 @@ void Hints::Start() {
 bool Hints::Due(const Hint& hint) const {
     if (Stats::Instance().HasParam(hint.key)) return false;
     if (&hint == &kCrew) return AnyPressable(m_crewButtons);
-    if (&hint == &kOffers) return AnyOfferMarker(GetWorld());
+    if (&hint == &kOffers) return AnyOfferMarker();
     return AnyActive(m_navButtons);
 }
 

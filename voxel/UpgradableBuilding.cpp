@@ -1,6 +1,5 @@
 #include "voxel/UpgradableBuilding.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "log/Log.h"
@@ -51,8 +50,10 @@ IVoxObject* UpgradableBuilding::First() const {
 }
 
 bool UpgradableBuilding::IsCompleted() const {
-    const auto variants = ChildVariants();
-    return std::any_of(variants.begin(), variants.end(), [](IVoxObject* v) { return v && v->IsCompleted(); });
+    // Asked of every building twice a second by the city meter: no list of the variants is made.
+    for (const auto& child : Object().Children())
+        if (const IVoxObject* v = child->GetComponent<IVoxObject>(); v && v->IsCompleted()) return true;
+    return false;
 }
 
 bool UpgradableBuilding::BuildingInProcess() const {

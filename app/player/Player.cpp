@@ -101,6 +101,9 @@ void Player::Restarted(double minutesSoFar) {
     m_targets.clear();
     m_targetsFound = false;
     m_hud = nullptr;
+    m_adScreen = nullptr;
+    m_windows.clear();
+    m_hudPartsFound = false;
 }
 
 void Player::Step() {
@@ -158,17 +161,28 @@ GameUI* Player::Hud() const {
     return m_hud;
 }
 
+void Player::FindHudParts() const {
+    if (m_hudPartsFound) return;
+    m_hudPartsFound = true;
+    const SceneObject& hud = Hud()->Object();
+    m_adScreen = hud.GetComponentInChildren<AdScreen>(/*includeInactive=*/true);
+    std::vector<Window*> windows;
+    hud.GetComponentsInChildren(windows, /*includeInactive=*/true);
+    // The booster panel is a strip of the HUD, not a window in the player's way.
+    for (Window* w : windows)
+        if (!dynamic_cast<BoosterPanel*>(w)) m_windows.emplace_back(w);
+}
+
 bool Player::AdvertPlaying() const {
-    const AdScreen* screen = Hud()->Object().GetComponentInChildren<AdScreen>(/*includeInactive=*/true);
+    FindHudParts();
+    const AdScreen* screen = m_adScreen.get();
     return screen && Shown(screen->m_card.get());
 }
 
 Window* Player::TopWindow() const {
-    std::vector<Window*> windows;
-    Hud()->Object().GetComponentsInChildren(windows);
-    // The booster panel is a strip of the HUD, not a window in the player's way.
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (!dynamic_cast<BoosterPanel*>(*it) && (*it)->Object().ActiveInHierarchy()) return *it;
+    FindHudParts();
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+        if (Window* w = it->get(); w && w->Object().ActiveInHierarchy()) return w;
     return nullptr;
 }
 

@@ -14,9 +14,11 @@
 
 #include "PlayerStyle.h"
 #include "Reach.h"
+#include "scene/Ref.h"
 
 namespace vb {
 
+class AdScreen;
 class BuildClick;
 class GameUI;
 class SceneObject;
@@ -69,6 +71,7 @@ private:
 
     // The HUD; its references name the widgets the player looks for, wherever the layout puts them.
     GameUI* Hud() const;
+    void FindHudParts() const;
 
     bool AdvertPlaying() const;
     Window* TopWindow() const;
@@ -90,6 +93,11 @@ private:
     bool m_winX2Tried = false;
     std::string m_lastTapped;         // the building tapped last
     mutable GameUI* m_hud = nullptr;  // found once per session
+    // The HUD's advert screen and windows, found once per session: the HUD makes no new ones while it
+    // plays, and a look every half second need not walk every widget of it.
+    mutable Ref<AdScreen> m_adScreen;
+    mutable std::vector<Ref<Window>> m_windows;
+    mutable bool m_hudPartsFound = false;
     std::vector<BuildClick*> m_targets;
     bool m_targetsFound = false;
     std::vector<FailedAction> m_failures;

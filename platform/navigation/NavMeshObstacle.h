@@ -38,6 +38,11 @@ private:
     std::vector<uint32_t> m_pieces;  // obstacle pieces in the tile cache
     NavBox m_carvedBox;              // the box the pieces were made for
     bool m_applied = false;          // m_carvedBox is what the mesh shows (carved, or logged as off the mesh)
+    // What m_carvedBox was worked out from: most obstacles (finished buildings) never move, so an equal
+    // pose stamp, centre and size skip working the box out again.
+    uint64_t m_carvedPose = 0;
+    Vec3 m_carvedCenter{0};
+    Vec3 m_carvedSize{0};
 };
 
 }  // namespace vb

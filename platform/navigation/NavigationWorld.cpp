@@ -139,8 +139,15 @@ void NavigationWorld::SyncObstacles() {
         m_releasedPieces.clear();
     }
     for (NavMeshObstacle* o : m_obstacles) {
+        const uint64_t pose = o->Object().PoseStamp();
+        if (o->m_applied && pose == o->m_carvedPose && o->m_center == o->m_carvedCenter &&
+            o->m_size == o->m_carvedSize)
+            continue;
         const NavBox box = o->WorldBox();
         if (!o->m_applied || !SameBox(box, o->m_carvedBox)) Carve(*o, box);
+        o->m_carvedPose = pose;
+        o->m_carvedCenter = o->m_center;
+        o->m_carvedSize = o->m_size;
     }
     if (m_mesh->Flush()) ++m_meshVersion;
 }

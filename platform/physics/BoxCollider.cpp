@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace vb {
 
 ColliderShape BoxCollider::Shape(const Vec3& absScale) const {
     const Vec3 half = m_size * absScale * 0.5f;
-    const bool valid = IsFinite(half) && half.x > 0 && half.y > 0 && half.z > 0;
+    // Asked of every collider on every physics step: the finiteness test stays inline.
+    const bool valid = std::isfinite(half.x) && std::isfinite(half.y) && std::isfinite(half.z) &&
+                       half.x > 0 && half.y > 0 && half.z > 0;
     return {ColliderShape::Kind::Box, half, valid};
 }
 

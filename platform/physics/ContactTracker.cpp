@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "physics/Collider.h"
+#include "scene/ComponentType.h"
 #include "scene/SceneObject.h"
 
 namespace vb {
@@ -10,13 +11,27 @@ namespace {
 
 using Hook = void (Component::*)(const Contact&);
 
+// A hook and whether a component type has its own (the rest would hear nothing anyway).
+struct Listener {
+    Hook hook;
+    bool ComponentType::*listens;
+};
+constexpr Listener kBegin{&Component::OnContactBegin, &ComponentType::hasContactBegin};
+constexpr Listener kStay{&Component::OnContactStay, &ComponentType::hasContactStay};
+constexpr Listener kEnd{&Component::OnContactEnd, &ComponentType::hasContactEnd};
+
 // Every component of the collider's object hears it, in component order. Components added by a handler
 // wait for the next notice.
-void Deliver(Collider& self, Collider& other, Hook hook) {
+void Deliver(Collider& self, Collider& other, const Listener& listener) {
     const Contact contact{&self, &other, &other.Object()};
     const auto& components = self.Object().Components();
     const size_t count = components.size();
-    for (size_t i = 0; i < count && i < components.size(); ++i) (components[i].get()->*hook)(contact);
+    for (size_t i = 0; i < count && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        const ComponentType* type = c->Type();
+        if (type && !(type->*listener.listens)) continue;
+        (c->*listener.hook)(contact);
+    }
 }
 
 }  // namespace
@@ -51,9 +66,9 @@ void ContactTracker::Remove(uint32_t id) {
         const bool leavingFirst = e.pair.first == id;
         Collider& a = leavingFirst ? *leaving : *e.other;
         Collider& b = leavingFirst ? *e.other : *leaving;
-        Deliver(a, b, &Component::OnContactEnd);
+        Deliver(a, b, kEnd);
         // Leaving while the older side is still hearing the pair's Begin: the younger side never heard it.
-        if (m_halfBegun != e.pair) Deliver(b, a, &Component::OnContactEnd);
+        if (m_halfBegun != e.pair) Deliver(b, a, kEnd);
     }
 }
 
@@ -82,16 +97,14 @@ void ContactTracker::Update(std::vector<ContactPair>& touching) {
 void ContactTracker::Send(const ContactPair& pair, Notice notice) {
     Collider& a = *m_colliders.at(pair.first);
     Collider& b = *m_colliders.at(pair.second);
-    const Hook hook = notice == Notice::Begin  ? &Component::OnContactBegin
-                      : notice == Notice::Stay ? &Component::OnContactStay
-                                               : &Component::OnContactEnd;
+    const Listener& listener = notice == Notice::Begin ? kBegin : notice == Notice::Stay ? kStay : kEnd;
     if (notice == Notice::Begin) m_halfBegun = pair;
-    Deliver(a, b, hook);
+    Deliver(a, b, listener);
     m_halfBegun.reset();
     // The first side's handlers may have ended the pair by switching a collider off: the second side then
     // hears nothing more of it (after a stay it has heard the End already; after a begin, nothing at all).
     if (notice != Notice::End && !m_touching.count(pair)) return;
-    Deliver(b, a, hook);
+    Deliver(b, a, listener);
 }
 
 }  // namespace vb

@@ -62,6 +62,28 @@ void PhysicsWorld::Impl::RefreshObject(SceneObject& object, const Rigidbody* lea
     }
 }
 
+// The rare paths of Sync stay out of its way: it runs for every collider on every step.
+[[gnu::noinline, gnu::cold]] void PhysicsWorld::Impl::Refuse(ColliderEntry& e, const ColliderShape& shape) {
+    const Vec3 absScale = glm::abs(e.pose.scale);
+    std::string problem;
+    if (!e.poseFinite)
+        problem = "its object's position, rotation or scale is not a number";
+    else if (!shape.valid)
+        problem = fmt::format("{} at scale ({}, {}, {}) is not a positive size", e.collider->DescribeSize(),
+                              absScale.x, absScale.y, absScale.z);
+    if (problem != e.problem)
+        LogError("physics", "collider on '{}': {}; it takes no part in physics until this is fixed",
+                 e.object->Path(), problem);
+    e.problem = problem;
+    TakeOut(e);
+}
+
+[[gnu::noinline, gnu::cold]] void PhysicsWorld::Impl::RefuseMass(ColliderEntry& e, float mass) {
+    const std::string bad = fmt::format("mass {} is not positive; the body stays where it is", mass);
+    if (e.bodyProblem != bad) LogError("physics", "body on '{}': {}", e.object->Path(), bad);
+    e.bodyProblem = bad;
+}
+
 void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
     const uint64_t stamp = e.object->PoseStamp();
     const bool moved = stamp != e.poseStamp;
@@ -71,23 +93,12 @@ void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
         e.poseFinite = e.pose.IsFinite();
     }
     const PhysicsPose& pose = e.pose;
-    const Vec3 absScale = glm::abs(pose.scale);
-    const ColliderShape shape = e.collider->Shape(absScale);
-    std::string problem;
-    if (!e.poseFinite)
-        problem = "its object's position, rotation or scale is not a number";
-    else if (!shape.valid)
-        problem = fmt::format("{} at scale ({}, {}, {}) is not a positive size", e.collider->DescribeSize(),
-                              absScale.x, absScale.y, absScale.z);
-    if (!problem.empty()) {
-        if (problem != e.problem)
-            LogError("physics", "collider on '{}': {}; it takes no part in physics until this is fixed",
-                     e.object->Path(), problem);
-        e.problem = problem;
-        TakeOut(e);
+    const ColliderShape shape = e.collider->Shape(glm::abs(pose.scale));
+    if (!e.poseFinite || !shape.valid) {
+        Refuse(e, shape);
         return;
     }
-    e.problem.clear();
+    if (!e.problem.empty()) e.problem.clear();
 
     BuiltShape want{shape.kind, shape.halfExtents, e.collider->m_isTrigger, BodyRole::Static, 0};
     if (e.body) {
@@ -98,10 +109,7 @@ void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
                 want.role = BodyRole::Dynamic;
                 want.mass = mass;
             } else {
-                const std::string bad =
-                    fmt::format("mass {} is not positive; the body stays where it is", mass);
-                if (e.bodyProblem != bad) LogError("physics", "body on '{}': {}", e.object->Path(), bad);
-                e.bodyProblem = bad;
+                RefuseMass(e, mass);
             }
         }
     }
@@ -129,7 +137,9 @@ void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::Settle(ColliderEntry& e) {
     if (!e.inWorld || e.Dynamic()) return;
-    e.bullet->forceActivationState(e.movedSinceStep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // Bullet may have woken it meanwhile, so the state is set again whenever it differs.
+    const int state = e.movedSinceStep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+    if (e.bullet->getActivationState() != state) e.bullet->forceActivationState(state);
     e.movedSinceStep = false;
 }
 

@@ -181,11 +181,14 @@ void PhysicsWorld::OnFixedStep(float dt) {
         b->m_hasMove = false;
         b->Object().SetPosition(b->m_movePosition);
     }
-    m.SyncAll();
+    // One pass: each collider is brought in step, given its body's values and settled while its entry is
+    // at hand (none of the three looks at another collider).
     for (auto& e : m.entries) {
+        m.Sync(*e);
         if (e->Dynamic() && e->body) m.PushBodyValues(*e);
         m.Settle(*e);
     }
+    m.pending.clear();
     m.bullet.stepSimulation(dt, 0);
     for (auto& e : m.entries)
         if (e->Dynamic() && e->body) m.PullBodyValues(*e);

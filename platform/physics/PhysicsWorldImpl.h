@@ -32,27 +32,27 @@ struct BuiltShape {
 };
 
 struct ColliderEntry {
+    // What every step reads of every collider comes first, so a collider at rest costs few cache lines.
     Collider* collider = nullptr;
     SceneObject* object = nullptr;
-    uint32_t id = 0;
-    size_t slot = 0;            // index in Impl::entries
     Rigidbody* body = nullptr;  // the live body of the object, if any
-    bool driver = false;        // the collider a dynamic body simulates with
-
-    BuiltShape built;
-    bool inWorld = false;
-    std::string problem;      // the problem last logged, so each is logged once
-    std::string bodyProblem;  // the same for the body's values
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for a dynamic role
-
     // The object's world pose as of `poseStamp`, and the centre the Bullet object was last placed with; a
     // collider whose object has not moved keeps both and its Bullet object rests (see Settle).
     uint64_t poseStamp = 0;
-    PhysicsPose pose;
+    BuiltShape built;
+    bool inWorld = false;
+    bool driver = false;  // the collider a dynamic body simulates with
     bool poseFinite = true;
-    Vec3 placedCenter{0};
     bool movedSinceStep = true;
+    Vec3 placedCenter{0};
+    PhysicsPose pose;
+    std::unique_ptr<btCollisionShape> shape;    // declared first: the Bullet object goes before its shape
+    std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for a dynamic role
+
+    uint32_t id = 0;
+    size_t slot = 0;          // index in Impl::entries
+    std::string problem;      // the problem last logged, so each is logged once
+    std::string bodyProblem;  // the same for the body's values
 
     // What a dynamic body last wrote to its object and read of its motion, to see what a script changed.
     Vec3 writtenLocalPosition{0};
@@ -80,6 +80,8 @@ struct PhysicsWorld::Impl {
 
     ColliderEntry* Find(const Collider& c);
     void Sync(ColliderEntry& e);  // pose, shape and role from the object; logs problems
+    void Refuse(ColliderEntry& e, const ColliderShape& shape);  // a broken pose or shape: logged, taken out
+    void RefuseMass(ColliderEntry& e, float mass);
     void Rebuild(ColliderEntry& e, const BuiltShape& want, const PhysicsPose& pose);
     void TakeOut(ColliderEntry& e);
     // Which body and driver the object's colliders have; `leaving` is a body on its way out.

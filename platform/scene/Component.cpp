@@ -5,9 +5,16 @@
 
 namespace vb {
 
+void Component::SetUpdateIdle(bool idle) {
+    if (m_updateIdle == idle) return;
+    m_updateIdle = idle;
+    if (m_world) m_world->UpdateIdleChanged(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (m_object) m_object->MarkTreeChanged();
     if (!m_object || !m_object->ActiveInHierarchy()) return;
     World& w = GetWorld();
     if (enabled && !m_live) {

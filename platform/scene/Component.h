@@ -52,6 +52,11 @@ public:
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}  // only for components that were created
 
+protected:
+    // A component with nothing to do in its Update and LateUpdate says so (an effect runner with an empty
+    // queue), and the frame passes it by until it has work again; it keeps its place in the update order.
+    void SetUpdateIdle(bool idle);
+
 private:
     friend class SceneObject;
     friend class World;
@@ -64,6 +69,7 @@ private:
     bool m_created = false;
     bool m_started = false;
     bool m_live = false;  // inside OnEnabled .. OnDisabled
+    bool m_updateIdle = false;
     int m_updateSlot = -1;
     int m_lateUpdateSlot = -1;
 };

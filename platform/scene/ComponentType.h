@@ -20,6 +20,10 @@ struct ComponentType {
     std::unique_ptr<Component> (*create)() = nullptr;
     bool hasUpdate = false;
     bool hasLateUpdate = false;
+    // Which contact notices the type listens to; the others are not delivered to it at all.
+    bool hasContactBegin = false;
+    bool hasContactStay = false;
+    bool hasContactEnd = false;
     // Filled in by the registry for types that have fields.
     void (*load)(Component&, FieldReader&) = nullptr;
     void (*dump)(Component&, FieldWriter&) = nullptr;
@@ -29,21 +33,29 @@ struct ComponentType {
 };
 
 template <typename T>
-concept NamedComponent = requires { T::kTypeName; };
+concept NamedComponent = requires {
+    T::kTypeName;
+};
 
-// The one type record of T. Whether T overrides Update or LateUpdate is read from the types of the member
-// pointers, so components that never update cost nothing per frame.
+// The one type record of T. Whether T overrides Update, LateUpdate or a contact hook is read from the types
+// of the member pointers, so components that never update or listen cost nothing per frame.
 template <typename T>
 ComponentType& TypeOf() {
     static_assert(std::is_base_of_v<Component, T>);
     static ComponentType type = [] {
         ComponentType t;
-        if constexpr (NamedComponent<T>) t.name = T::kTypeName;
-        else t.name = typeid(T).name();
+        if constexpr (NamedComponent<T>)
+            t.name = T::kTypeName;
+        else
+            t.name = typeid(T).name();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
         t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
         t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+        using ContactHook = void (Component::*)(const Contact&);
+        t.hasContactBegin = !std::is_same_v<decltype(&T::OnContactBegin), ContactHook>;
+        t.hasContactStay = !std::is_same_v<decltype(&T::OnContactStay), ContactHook>;
+        t.hasContactEnd = !std::is_same_v<decltype(&T::OnContactEnd), ContactHook>;
         return t;
     }();
     return type;

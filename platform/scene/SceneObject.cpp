@@ -11,10 +11,21 @@ namespace vb {
 
 namespace {
 std::atomic<uint64_t> g_poseClock{0};
+std::atomic<uint64_t> g_treeClock{0};
 }  // namespace
 
 void SceneObject::PoseChanged() {
-    m_poseSerial = g_poseClock.fetch_add(1, std::memory_order_relaxed) + 1;
+    StampPose(g_poseClock.fetch_add(1, std::memory_order_relaxed) + 1);
+}
+
+void SceneObject::StampPose(uint64_t stamp) {
+    m_poseStamp = stamp;
+    for (auto& c : m_children) c->StampPose(stamp);
+}
+
+void SceneObject::MarkTreeChanged() {
+    const uint64_t stamp = g_treeClock.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (SceneObject* o = this; o; o = o->m_parent) o->m_treeSerial = stamp;
 }
 
 SceneObject::SceneObject(World& world, std::string name) : m_world(&world), m_name(std::move(name)) {
@@ -31,6 +42,7 @@ std::string SceneObject::Path() const {
 void SceneObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
+    MarkTreeChanged();
     UpdateActiveInHierarchy(m_parent ? m_parent->m_activeInHierarchy : false);
 }
 
@@ -45,12 +57,6 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     // Hooks may add or remove children, so the list is re-read on every step.
     for (size_t i = 0; i < m_children.size(); ++i)
         m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
-}
-
-uint64_t SceneObject::PoseStamp() const {
-    uint64_t stamp = 0;
-    for (const SceneObject* o = this; o; o = o->m_parent) stamp = std::max(stamp, o->m_poseSerial);
-    return stamp;
 }
 
 Mat4 SceneObject::ParentToWorld() const {
@@ -117,9 +123,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
+    m_parent->MarkTreeChanged();
     m_parent = parent;
     PoseChanged();
     parent->m_children.push_back(std::move(self));
+    MarkTreeChanged();
     if (keepWorldPose) {
         SetPosition(pos);
         SetRotation(rot);
@@ -164,6 +172,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentType& type
     c->m_type = &type;
     Component* raw = c.get();
     m_components.push_back(std::move(c));
+    MarkTreeChanged();
     if (m_activeInHierarchy) {
         raw->m_created = true;
         raw->OnCreated();

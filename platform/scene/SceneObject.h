@@ -38,6 +38,14 @@ public:
     void SetActive(bool active);
     bool IsDestroyed() const { return m_destroyPending; }
 
+    // Rises whenever what lies in this object's subtree may have changed: an object made, destroyed, moved
+    // to another parent or switched on or off, a component added, removed, enabled or disabled, or a
+    // component's own say (MarkTreeChanged). Equal stamps mean an unchanged tree, so a walk over it (the
+    // interface layout) can keep what it found. Poses are not part of it (see PoseStamp).
+    uint64_t TreeStamp() const { return m_treeSerial; }
+    // Raises the stamp of this object and of every parent.
+    void MarkTreeChanged();
+
     // Transform. Local values are relative to the parent; the others are world values.
     const Vec3& LocalPosition() const { return m_localPosition; }
     const Quat& LocalRotation() const { return m_localRotation; }
@@ -56,7 +64,7 @@ public:
     }
     // Rises whenever the world pose may have changed (a new local value here or on a parent, a new
     // parent); equal stamps mean the same world pose, so a cached pose can be kept.
-    uint64_t PoseStamp() const;
+    uint64_t PoseStamp() const { return m_poseStamp; }
     Vec3 Position() const;
     Quat Rotation() const;
     Vec3 LossyScale() const;
@@ -137,6 +145,7 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     Mat4 ParentToWorld() const;
     void PoseChanged();
+    void StampPose(uint64_t stamp);
 
     World* m_world;
     std::string m_name;
@@ -148,7 +157,11 @@ private:
     Vec3 m_localPosition{0};
     Quat m_localRotation = kQuatIdentity;
     Vec3 m_localScale{1};
-    uint64_t m_poseSerial;  // from one clock for all objects, so a new parent's stamp is newer too
+    // The newest pose change of this object or a parent, from one clock for all objects (so a new
+    // parent's stamp is newer too). A change stamps the whole subtree at once: stamps are read far more
+    // often (every collider on every physics step) than objects move, and a read is then one field.
+    uint64_t m_poseStamp;
+    uint64_t m_treeSerial = 0;
     // LocalToWorld as of the pose stamp it was worked out at: most objects stand still, and asking a
     // moving one's parents again costs no more than a comparison.
     mutable Mat4 m_localToWorld{1.0f};

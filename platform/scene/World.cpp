@@ -1,6 +1,7 @@
 #include "scene/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "log/Log.h"
 
@@ -44,7 +45,14 @@ World& World::Current() {
     return *g_current;
 }
 
-World* World::CurrentOrNull() { return g_current; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
+
+size_t World::NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     if (!parent) parent = m_root.get();
@@ -52,6 +60,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     SceneObject& ref = *o;
     o->m_parent = parent;
     parent->m_children.push_back(std::move(o));
+    ref.MarkTreeChanged();
     ref.UpdateActiveInHierarchy(parent->m_activeInHierarchy);
     return ref;
 }
@@ -59,6 +68,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 void World::Destroy(SceneObject* object) {
     if (!object || object == m_root.get() || object->m_destroyPending) return;
     object->m_destroyPending = true;
+    object->MarkTreeChanged();
     m_destroyObjects.emplace_back(object);
 }
 
@@ -78,6 +88,7 @@ void World::FlushDestroyed() {
         m_scheduler.CancelInvoke(c);
         if (c->m_created) c->OnDestroyed();
         std::erase_if(o.m_components, [c](auto& p) { return p.get() == c; });
+        o.MarkTreeChanged();
     }
     auto objects = std::move(m_destroyObjects);
     m_destroyObjects.clear();
@@ -111,10 +122,13 @@ void World::DestroyNow(SceneObject* o) {
     if (it != siblings.end()) {
         std::unique_ptr<SceneObject> dying = std::move(*it);
         siblings.erase(it);
+        parent->MarkTreeChanged();
     }
 }
 
-SceneObject* World::Find(std::string_view path) const { return m_root->FindChild(path); }
+SceneObject* World::Find(std::string_view path) const {
+    return m_root->FindChild(path);
+}
 
 namespace {
 SceneObject* FindTag(const SceneObject& o, std::string_view tag) {
@@ -134,7 +148,9 @@ void FindTags(const SceneObject& o, std::string_view tag, std::vector<SceneObjec
 }
 }  // namespace
 
-SceneObject* World::FindWithTag(std::string_view tag) const { return FindTag(*m_root, tag); }
+SceneObject* World::FindWithTag(std::string_view tag) const {
+    return FindTag(*m_root, tag);
+}
 
 std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
@@ -143,7 +159,9 @@ std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const 
 }
 
 // Systems may come and go during a frame: removal leaves a hole that the end of the frame closes.
-void World::RemoveSystem(WorldSystem* system) { std::replace(m_systems.begin(), m_systems.end(), system, static_cast<WorldSystem*>(nullptr)); }
+void World::RemoveSystem(WorldSystem* system) {
+    std::replace(m_systems.begin(), m_systems.end(), system, static_cast<WorldSystem*>(nullptr));
+}
 
 template <typename F>
 void World::EachSystem(F&& f) {
@@ -173,12 +191,14 @@ void World::Deactivated(SceneObject& o) {
 void World::GoLive(Component& c) {
     c.m_live = true;
     if (c.m_type && c.m_type->hasUpdate) {
-        c.m_updateSlot = static_cast<int>(m_updaters.size());
-        m_updaters.push_back(&c);
+        c.m_updateSlot = static_cast<int>(m_updaters.items.size());
+        m_updaters.items.push_back(&c);
+        m_updaters.idle.push_back(c.m_updateIdle);
     }
     if (c.m_type && c.m_type->hasLateUpdate) {
-        c.m_lateUpdateSlot = static_cast<int>(m_lateUpdaters.size());
-        m_lateUpdaters.push_back(&c);
+        c.m_lateUpdateSlot = static_cast<int>(m_lateUpdaters.items.size());
+        m_lateUpdaters.items.push_back(&c);
+        m_lateUpdaters.idle.push_back(c.m_updateIdle);
     }
     if (!c.m_started) m_pendingStart.emplace_back(&c, c.LifeToken());
     c.OnEnabled();
@@ -186,8 +206,14 @@ void World::GoLive(Component& c) {
 
 void World::LeaveLive(Component& c) {
     c.m_live = false;
-    if (c.m_updateSlot >= 0) m_updaters[c.m_updateSlot] = nullptr;
-    if (c.m_lateUpdateSlot >= 0) m_lateUpdaters[c.m_lateUpdateSlot] = nullptr;
+    if (c.m_updateSlot >= 0) {
+        m_updaters.items[c.m_updateSlot] = nullptr;
+        m_updaters.holes = true;
+    }
+    if (c.m_lateUpdateSlot >= 0) {
+        m_lateUpdaters.items[c.m_lateUpdateSlot] = nullptr;
+        m_lateUpdaters.holes = true;
+    }
     c.m_updateSlot = c.m_lateUpdateSlot = -1;
     c.OnDisabled();
 }
@@ -205,24 +231,37 @@ void World::RunStarts() {
                   [](auto& p) { return p.second.expired() || p.first->m_started || !p.first->m_live; });
 }
 
+void World::UpdateIdleChanged(const Component& c) {
+    if (c.m_updateSlot >= 0) m_updaters.idle[c.m_updateSlot] = c.m_updateIdle;
+    if (c.m_lateUpdateSlot >= 0) m_lateUpdaters.idle[c.m_lateUpdateSlot] = c.m_updateIdle;
+}
+
 void World::RunUpdates(bool late) {
-    auto& list = late ? m_lateUpdaters : m_updaters;
+    UpdateList& list = late ? m_lateUpdaters : m_updaters;
     // Components that go live during the loop are appended and wait for their Start (next frame).
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        if (list.idle[i]) continue;
+        Component* c = list.items[i];
         if (!c || !c->m_started) continue;
-        if (late) c->LateUpdate();
-        else c->Update();
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
     }
+    if (!list.holes) return;
+    list.holes = false;
     // Compact holes left by components that left the list.
     size_t out = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        list[out] = list[i];
-        (late ? list[out]->m_lateUpdateSlot : list[out]->m_updateSlot) = static_cast<int>(out);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        Component* c = list.items[i];
+        if (!c) continue;
+        list.items[out] = c;
+        list.idle[out] = list.idle[i];
+        (late ? c->m_lateUpdateSlot : c->m_updateSlot) = static_cast<int>(out);
         ++out;
     }
-    list.resize(out);
+    list.items.resize(out);
+    list.idle.resize(out);
 }
 
 SequenceClock World::MakeSequenceClock() const {

@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "random/Random.h"
@@ -83,39 +81,38 @@ public:
     // Class-wide state of the running game, created on first use.
     template <typename T>
     T& Service() {
-        auto it = m_services.find(std::type_index(typeid(T)));
-        if (it != m_services.end()) return static_cast<T&>(*it->second);
+        if (WorldService* s = SlotOf(m_services, TypeSlot<T>())) return static_cast<T&>(*s);
         auto s = std::make_unique<T>();
         T& ref = *s;
-        m_services.emplace(std::type_index(typeid(T)), s.get());
+        SlotOf(m_services, TypeSlot<T>()) = s.get();
         m_serviceOrder.push_back(std::move(s));
         return ref;
     }
     template <typename T>
     T* FindService() const {
-        auto it = m_services.find(std::type_index(typeid(T)));
-        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = TypeSlot<T>();
+        return slot < m_services.size() ? static_cast<T*>(m_services[slot]) : nullptr;
     }
     template <typename T>
     void InstallService(std::unique_ptr<T> s) {
-        m_services[std::type_index(typeid(T))] = s.get();
+        SlotOf(m_services, TypeSlot<T>()) = s.get();
         m_serviceOrder.push_back(std::move(s));
     }
 
     // Singletons that are components register themselves here (Game.Instance and the like).
     template <typename T>
     void SetInstance(T* instance) {
-        m_instances[std::type_index(typeid(T))] = instance;
+        SlotOf(m_instances, TypeSlot<T>()) = instance;
     }
     template <typename T>
     T* GetInstance() const {
-        auto it = m_instances.find(std::type_index(typeid(T)));
-        return it == m_instances.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = TypeSlot<T>();
+        return slot < m_instances.size() ? static_cast<T*>(m_instances[slot]) : nullptr;
     }
     template <typename T>
     void ClearInstance(const T* instance) {
-        auto it = m_instances.find(std::type_index(typeid(T)));
-        if (it != m_instances.end() && it->second == instance) m_instances.erase(it);
+        const size_t slot = TypeSlot<T>();
+        if (slot < m_instances.size() && m_instances[slot] == instance) m_instances[slot] = nullptr;
     }
 
     // Safe during a frame: a system added now takes part from its next step on.
@@ -126,12 +123,27 @@ public:
     void Frame(float dt);
 
 private:
+    // Services and singletons are asked for on every step of many components: each type gets a small
+    // number of its own, the same in every World, so finding one is an index, not a hash of its name.
+    static size_t NextTypeSlot();
+    template <typename T>
+    static size_t TypeSlot() {
+        static const size_t slot = NextTypeSlot();
+        return slot;
+    }
+    template <typename P>
+    static P*& SlotOf(std::vector<P*>& slots, size_t slot) {
+        if (slot >= slots.size()) slots.resize(slot + 1, nullptr);
+        return slots[slot];
+    }
+
     friend class SceneObject;
     friend class Component;
     void Activated(SceneObject& o);
     void Deactivated(SceneObject& o);
     void GoLive(Component& c);
     void LeaveLive(Component& c);
+    void UpdateIdleChanged(const Component& c);
     void RunStarts();
     void RunUpdates(bool late);
     void DestroyNow(SceneObject* o);
@@ -145,15 +157,23 @@ private:
     Random m_random;
     std::unique_ptr<SceneObject> m_root;
     std::unique_ptr<SceneObject> m_staging;
-    std::vector<Component*> m_updaters;
-    std::vector<Component*> m_lateUpdaters;
+    // The components that update, in the order they went live. Whether each is idle is kept beside it, so
+    // the walk passes idle ones by without touching them; a component that left leaves a hole, and the list
+    // is compacted after its next walk.
+    struct UpdateList {
+        std::vector<Component*> items;
+        std::vector<uint8_t> idle;
+        bool holes = false;
+    };
+    UpdateList m_updaters;
+    UpdateList m_lateUpdaters;
     std::vector<std::pair<Component*, std::weak_ptr<const int>>> m_pendingStart;
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
     std::vector<WorldSystem*> m_systems;
-    std::unordered_map<std::type_index, WorldService*> m_services;
+    std::vector<WorldService*> m_services;  // by type slot
     std::vector<std::unique_ptr<WorldService>> m_serviceOrder;
-    std::unordered_map<std::type_index, void*> m_instances;
+    std::vector<void*> m_instances;  // by type slot
     World* m_previous = nullptr;
     bool m_tearingDown = false;
 };

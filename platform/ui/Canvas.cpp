@@ -15,7 +15,9 @@ namespace vb {
 namespace {
 constexpr float kMinReference = 1.0f;  // pixels: keeps a broken reference resolution from dividing by 0
 
-void FollowTree(SceneObject& o, const Rect2& parentRect) {
+// Whether a live layout group arranged children on the way.
+bool FollowTree(SceneObject& o, const Rect2& parentRect) {
+    bool arranged = false;
     for (const auto& child : o.Children()) {
         if (!child->ActiveSelf() || child->IsDestroyed()) continue;
         const UiNode n = InspectNode(*child);
@@ -24,9 +26,13 @@ void FollowTree(SceneObject& o, const Rect2& parentRect) {
             n.rect->Follow(parentRect);
             rect = n.rect->RectIn(parentRect);
         }
-        if (n.layout && n.layout->IsActiveAndEnabled()) n.layout->Arrange(rect);
-        FollowTree(*child, rect);
+        if (n.layout && n.layout->IsActiveAndEnabled()) {
+            n.layout->Arrange(rect);
+            arranged = true;
+        }
+        arranged = FollowTree(*child, rect) || arranged;
     }
+    return arranged;
 }
 }  // namespace
 
@@ -67,10 +73,20 @@ void Canvas::PlaceSelf() {
 
 void Canvas::Layout() {
     if (!IsRootCanvas()) return;
+    LayoutKey key{Screen::Size(), m_referenceResolution, m_matchWidthOrHeight, Object().TreeStamp(),
+                  Object().PoseStamp()};
+    if (m_layoutKept && key == m_laidOut) return;
     PlaceSelf();
-    if (LayoutGroup* layout = InspectNode(Object()).layout; layout && layout->IsActiveAndEnabled())
+    bool arranged = false;
+    if (LayoutGroup* layout = InspectNode(Object()).layout; layout && layout->IsActiveAndEnabled()) {
         layout->Arrange(CanvasRect());
-    FollowTree(Object(), CanvasRect());
+        arranged = true;
+    }
+    arranged = FollowTree(Object(), CanvasRect()) || arranged;
+    // The pose as placed just now; a later move of the canvas (or a parent) lays it out again.
+    key.pose = Object().PoseStamp();
+    m_laidOut = key;
+    m_layoutKept = !arranged;
 }
 
 void Canvas::OnCreated() {

@@ -32,7 +32,10 @@ public:
     void SetMatchWidthOrHeight(float match) { m_matchWidthOrHeight = match; }
 
     // Places the canvas for the current screen and lets every widget under it follow its parent's
-    // rectangle (and layout groups arrange their children). The interface input does this every frame.
+    // rectangle (and layout groups arrange their children). The interface input asks for this every
+    // frame; it is done again only when the screen, the canvas's pose or anything under it changed shape
+    // (TreeStamp), since following the same rectangles again moves nothing. A canvas with a live layout
+    // group is laid out every time: a script may have moved one of the children the group places.
     void Layout();
 
     void OnCreated() override;
@@ -47,11 +50,23 @@ public:
     }
 
 private:
+    // What the last layout was made for.
+    struct LayoutKey {
+        Vec2 screen{0};
+        Vec2 reference{0};
+        float match = 0;
+        uint64_t tree = 0;
+        uint64_t pose = 0;
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+    };
+
     void PlaceSelf();
 
     Vec2 m_referenceResolution{kReferenceWidth, kReferenceHeight};
     float m_matchWidthOrHeight = 0;
     int m_sortingOrder = 0;
+    LayoutKey m_laidOut;
+    bool m_layoutKept = false;  // m_laidOut holds, and no layout group asks for a layout every time
 };
 
 }  // namespace vb

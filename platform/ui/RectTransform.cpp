@@ -48,10 +48,24 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    const bool changed = min != m_anchorMin || max != m_anchorMax;
     const Vec2 keep = AnchoredPosition();
     m_anchorMin = min;
     m_anchorMax = max;
     SetAnchoredPosition(keep);
+    if (changed) Object().MarkTreeChanged();
+}
+
+void RectTransform::SetPivot(Vec2 pivot) {
+    if (pivot == m_pivot) return;
+    m_pivot = pivot;
+    Object().MarkTreeChanged();
+}
+
+void RectTransform::SetSizeDelta(Vec2 size) {
+    if (size == m_sizeDelta) return;
+    m_sizeDelta = size;
+    Object().MarkTreeChanged();
 }
 
 void RectTransform::OnCreated() {

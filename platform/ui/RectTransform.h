@@ -25,9 +25,10 @@ public:
     Vec2 AnchorMax() const { return m_anchorMax; }
     Vec2 Pivot() const { return m_pivot; }
     Vec2 SizeDelta() const { return m_sizeDelta; }
+    // A new rectangle tells the canvas to lay its widgets out again (see Canvas::Layout).
     void SetAnchors(Vec2 min, Vec2 max);  // keeps the anchored position
-    void SetPivot(Vec2 pivot) { m_pivot = pivot; }
-    void SetSizeDelta(Vec2 size) { m_sizeDelta = size; }
+    void SetPivot(Vec2 pivot);
+    void SetSizeDelta(Vec2 size);
 
     Vec2 AnchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);

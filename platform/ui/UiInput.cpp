@@ -66,7 +66,9 @@ std::vector<Canvas*> UiInput::CanvasesInDrawOrder() const {
 }
 
 void UiInput::LayoutAll() {
-    for (Canvas* c : CanvasesInDrawOrder()) c->Layout();
+    // Each root canvas lays out only its own widgets, so the order does not matter (and a canvas inside
+    // another is laid out by the outer one).
+    for (Canvas* c : m_canvases) c->Layout();
 }
 
 Graphic* UiInput::HitTest(Vec2 screen) const {

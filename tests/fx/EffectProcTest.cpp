@@ -263,5 +263,39 @@ TEST(EffectProc, RegistersWithTheSceneFiles) {
     EXPECT_NE(ComponentRegistry::Instance().Find("EffectProc"), nullptr);
 }
 
+// On its third frame, queues a probe on each runner it is given.
+class LateAdder : public Component {
+public:
+    std::vector<std::pair<EffectProc*, std::string>> adds;
+    std::string* journal = nullptr;
+    int frames = 0;
+    void Update() override {
+        if (++frames != 3) return;
+        for (auto& [proc, id] : adds) proc->Add<Probe>(id, Frames(id == "C" ? 1 : 2), false, journal);
+    }
+};
+
+TEST(EffectProc, RunnersWithNothingToDoKeepTheirTurnInTheFrame) {
+    // Runners with empty queues are passed by; one that gets an effect later steps in its old place in the
+    // frame: after the component that queued it when that one came first, in the next frame otherwise.
+    World world;
+    std::string journal;
+    auto& early = world.CreateObject("early").AddComponent<LateAdder>();
+    EffectProc& a = EffectProc::GetProc(world.CreateObject("a"));
+    EffectProc& b = EffectProc::GetProc(world.CreateObject("b"));
+    EffectProc& c = EffectProc::GetProc(world.CreateObject("c"));
+    auto& late = world.CreateObject("late").AddComponent<LateAdder>();
+    early.adds = {{&b, "B"}, {&a, "A"}};
+    late.adds = {{&c, "C"}};
+    early.journal = late.journal = &journal;
+    std::vector<std::string> frames;
+    for (int i = 0; i < 5; ++i) {
+        journal.clear();
+        world.Frame(fxtest::kFrame);
+        frames.push_back(journal);
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"", "", "A+ A B+ B", "A B C+ C", "A! B! C!"}));
+}
+
 }  // namespace
 }  // namespace vb

@@ -64,5 +64,23 @@ TEST_F(HintsTest, EachHintShowsOnceInTheLifeOfASave) {
     EXPECT_FALSE(Stats::Instance().HasParam(Hints::kOffers.key));
 }
 
+TEST_F(HintsTest, TheOffersHintWaitsForAMarkerOverAShownBuilding) {
+    NewGame(save.Path());
+    Load(kHintScene);
+    Run(3);
+    // A building that comes later, as the streets open: its marker over it is what the hint waits for.
+    Load(R"({ "objects": [ { "name": "shop", "components": [ { "type": "BuildClick",
+                 "m_buyCarSign": "#shop/sign" } ], "children": [ { "name": "sign", "active": false } ] } ] })");
+    Run(Hints::kCheckInterval + 0.1f);
+    EXPECT_EQ(Showing(), nullptr);
+    Obj("shop").SetActive(false);  // switched off, its marker counts for nothing
+    Obj("shop/sign").SetActive(true);
+    Run(Hints::kCheckInterval + 0.1f);
+    EXPECT_EQ(Showing(), nullptr);
+    Obj("shop").SetActive(true);
+    Run(Hints::kCheckInterval + 0.1f);
+    EXPECT_EQ(Showing(), &Hints::kOffers);
+}
+
 }  // namespace
 }  // namespace vb::test

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "UiFixture.h"
 #include "ui/LayoutGroup.h"
 
@@ -78,6 +80,91 @@ TEST_F(CanvasTest, LayoutGroupLinesUpRowsMadeAtRunTime) {
     // Left edge of the row is at canvas x -500; no spacing by default.
     EXPECT_FLOAT_EQ(row.Child(0)->GetComponent<RectTransform>()->ScreenRect().min.x, 40.0f);
     EXPECT_FLOAT_EQ(row.Child(2)->GetComponent<RectTransform>()->ScreenRect().min.x, 140.0f);
+}
+
+TEST_F(CanvasTest, ASettledInterfaceStillFollowsEveryChange) {
+    // A bar across the top (the width less 40 units, 100 high, 20 below the top edge) with an icon 30 units
+    // in from its right end; a bar across the bottom the same way. The interface is left to settle for a
+    // few frames before each change, so a layout that kept what it found would show the old places.
+    struct Scene {
+        SceneObject* top;
+        SceneObject* bottom;
+        SceneObject* icon;
+    };
+    const auto bar = [this](const std::string& name, float anchorY) -> SceneObject& {
+        SceneObject& o = world.CreateObject(name, canvas);
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.SetAnchors({0, anchorY}, {1, anchorY});
+        rt.SetPivot({0.5f, anchorY});
+        rt.SetSizeDelta({-40, 100});
+        rt.SetAnchoredPosition({0, anchorY > 0 ? -20.0f : 20.0f});
+        return o;
+    };
+    const auto atRightEnd = [this](const std::string& name, SceneObject& parent) -> SceneObject& {
+        SceneObject& o = Widget(name, {0, 0}, {50, 50}, &parent);
+        o.GetComponent<RectTransform>()->SetAnchors({1, 0.5f}, {1, 0.5f});
+        o.GetComponent<RectTransform>()->SetAnchoredPosition({-30, 0});
+        return o;
+    };
+    const auto shrink = [](SceneObject* o) { o->GetComponent<RectTransform>()->SetSizeDelta({-240, 100}); };
+    struct Case {
+        const char* what;
+        std::function<SceneObject*(const Scene&)> change;  // returns the widget to look at
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {"its bar is resized",
+         [&](const Scene& s) {
+             shrink(s.top);
+             return s.icon;
+         },
+         {930, 1850}},
+        {"its bar is resized while it is hidden",
+         [&](const Scene& s) {
+             s.icon->SetActive(false);
+             world.Frame(kFrame);
+             shrink(s.top);
+             world.Frame(kFrame);
+             s.icon->SetActive(true);
+             return s.icon;
+         },
+         {930, 1850}},
+        {"it moves to the bottom bar, which is resized",
+         [&](const Scene& s) {
+             s.icon->SetParent(s.bottom);
+             world.Frame(kFrame);
+             shrink(s.bottom);
+             return s.icon;
+         },
+         {930, 1850}},
+        {"a new icon is made on the settled bar, which is resized",
+         [&](const Scene& s) {
+             SceneObject& late = atRightEnd("late", *s.top);
+             world.Frame(kFrame);
+             shrink(s.top);
+             return &late;
+         },
+         {930, 1850}},
+        {"the screen grows taller",
+         [&](const Scene& s) {
+             Screen::Get().SetSize(1080, 2340);
+             return s.icon;
+         },
+         {1030, 2270}},
+    };
+    for (const Case& k : cases) {
+        Screen::Get().SetSize(1080, 1920);
+        SceneObject& top = bar("top", 1);
+        Scene s{&top, &bar("bottom", 0), &atRightEnd("icon", top)};
+        for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+        ASSERT_EQ(s.icon->GetComponent<RectTransform>()->ScreenPosition(), Vec2(1030, 1850));
+        SceneObject* widget = k.change(s);
+        world.Frame(kFrame);
+        EXPECT_EQ(widget->GetComponent<RectTransform>()->ScreenPosition(), k.at) << k.what;
+        world.Destroy(s.top);
+        world.Destroy(s.bottom);
+        world.Frame(kFrame);
+    }
 }
 
 }  // namespace
