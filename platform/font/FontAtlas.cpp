@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "assets/Bytes.h"
+
 namespace vb {
 namespace {
 
@@ -54,36 +56,6 @@ uint64_t DigestOf(std::span<const uint8_t> font) {
     const auto* p = reinterpret_cast<const uint8_t*>(&s);
     return Hash(font, Hash({p, sizeof s}) ^ font.size());
 }
-
-template <typename T>
-void Put(std::vector<uint8_t>& out, const T& v) {
-    const size_t at = out.size();
-    out.resize(at + sizeof(T));
-    std::memcpy(out.data() + at, &v, sizeof(T));
-}
-
-class Reader {
-public:
-    explicit Reader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
-    template <typename T>
-    bool Get(T& v) {
-        if (m_bytes.size() - m_at < sizeof(T)) return false;
-        std::memcpy(&v, m_bytes.data() + m_at, sizeof(T));
-        m_at += sizeof(T);
-        return true;
-    }
-    std::span<const uint8_t> Take(size_t n) {
-        if (m_bytes.size() - m_at < n) return {};
-        const std::span<const uint8_t> out = m_bytes.subspan(m_at, n);
-        m_at += n;
-        return out;
-    }
-    bool AtEnd() const { return m_at == m_bytes.size(); }
-
-private:
-    std::span<const uint8_t> m_bytes;
-    size_t m_at = 0;
-};
 
 bool Plausible(const FontAtlas::Glyph& g) {
     for (float f : {g.xoff, g.yoff, g.xadvance, g.xoff2, g.yoff2})
@@ -139,16 +111,16 @@ std::optional<FontAtlas> RasteriseFontAtlas(std::span<const uint8_t> font) {
 
 std::vector<uint8_t> EncodeFontAtlas(const FontAtlas& atlas, std::span<const uint8_t> font) {
     std::vector<uint8_t> out(kMagic, kMagic + sizeof kMagic);
-    Put(out, DigestOf(font));
-    Put(out, uint64_t{0});  // the checksum, once the rest is written
-    Put(out, static_cast<uint32_t>(atlas.glyphs.size()));
+    PutBytes(out, DigestOf(font));
+    PutBytes(out, uint64_t{0});  // the checksum, once the rest is written
+    PutBytes(out, static_cast<uint32_t>(atlas.glyphs.size()));
     for (const FontAtlas::Glyph& g : atlas.glyphs) {
-        for (uint16_t v : {g.x0, g.y0, g.x1, g.y1}) Put(out, v);
-        for (float f : {g.xoff, g.yoff, g.xadvance, g.xoff2, g.yoff2}) Put(out, f);
+        for (uint16_t v : {g.x0, g.y0, g.x1, g.y1}) PutBytes(out, v);
+        for (float f : {g.xoff, g.yoff, g.xadvance, g.xoff2, g.yoff2}) PutBytes(out, f);
     }
     uint32_t rows = 0;
     for (const FontAtlas::Glyph& g : atlas.glyphs) rows = std::max<uint32_t>(rows, g.y1);
-    Put(out, rows);
+    PutBytes(out, rows);
     out.insert(out.end(), atlas.coverage.begin(),
                atlas.coverage.begin() + static_cast<std::ptrdiff_t>(rows) * FontAtlas::kWidth);
     const uint64_t checksum = Hash(std::span(out).subspan(kPayloadAt));
@@ -158,7 +130,7 @@ std::vector<uint8_t> EncodeFontAtlas(const FontAtlas& atlas, std::span<const uin
 
 std::optional<FontAtlas> DecodeFontAtlas(std::span<const uint8_t> file, std::span<const uint8_t> font,
                                          std::string& why) {
-    Reader in(file);
+    ByteReader in(file);
     char magic[sizeof kMagic];
     uint64_t digest = 0, checksum = 0;
     if (!in.Get(magic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0 || !in.Get(digest) ||

@@ -16,6 +16,7 @@
 #include <set>
 #include <tuple>
 
+#include "assets/Bytes.h"
 #include "log/Log.h"
 #include "navigation/NavMeshTileData.h"
 #include "navigation/NavTileMesh.h"
@@ -58,41 +59,10 @@ uint64_t DigestOf(const NavMeshSettings& s) {
     return d.h;
 }
 
-template <typename T>
-void Put(std::vector<uint8_t>& out, const T& v) {
-    const size_t at = out.size();
-    out.resize(at + sizeof(T));
-    std::memcpy(out.data() + at, &v, sizeof(T));
-}
-
 void PutBlock(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) {
-    Put(out, static_cast<uint32_t>(bytes.size()));
+    PutBytes(out, static_cast<uint32_t>(bytes.size()));
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
-
-// Reads the file front to back; every read is bounds-checked.
-class Reader {
-public:
-    explicit Reader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
-    template <typename T>
-    bool Get(T& v) {
-        if (m_bytes.size() - m_at < sizeof(T)) return false;
-        std::memcpy(&v, m_bytes.data() + m_at, sizeof(T));
-        m_at += sizeof(T);
-        return true;
-    }
-    std::span<const uint8_t> Take(size_t n) {
-        if (m_bytes.size() - m_at < n) return {};
-        const std::span<const uint8_t> out = m_bytes.subspan(m_at, n);
-        m_at += n;
-        return out;
-    }
-    bool AtEnd() const { return m_at == m_bytes.size(); }
-
-private:
-    std::span<const uint8_t> m_bytes;
-    size_t m_at = 0;
-};
 
 // What a layer's header must say for the settings: its place in the grid and its cells inside the tile.
 std::string LayerProblem(const dtTileCacheLayerHeader& h, const NavMeshSettings& s, const NavTileGrid& grid) {
@@ -119,17 +89,17 @@ std::vector<uint8_t> NavTileMesh::Baked() const {
                std::tie(b->header->ty, b->header->tx, b->header->tlayer);
     });
     std::vector<uint8_t> out;
-    Put(out, kMagic);
-    Put(out, DigestOf(m_settings));
-    Put(out, uint64_t{0});  // the checksum, once the rest is there
-    Put(out, static_cast<uint32_t>(tiles.size()));
+    PutBytes(out, kMagic);
+    PutBytes(out, DigestOf(m_settings));
+    PutBytes(out, uint64_t{0});  // the checksum, once the rest is there
+    PutBytes(out, static_cast<uint32_t>(tiles.size()));
     for (const dtCompressedTile* t : tiles) PutBlock(out, {t->data, static_cast<size_t>(t->dataSize)});
     // The mesh tiles in the order they were built, so loading them gives every polygon the same reference.
     const dtNavMesh& mesh = *m_navMesh;
     std::vector<std::vector<uint8_t>> meshTiles;
     for (int i = 0; i < mesh.getMaxTiles(); ++i)
         if (const dtMeshTile* t = mesh.getTile(i); t && t->header) meshTiles.push_back(StoredNavMeshTile(*t));
-    Put(out, static_cast<uint32_t>(meshTiles.size()));
+    PutBytes(out, static_cast<uint32_t>(meshTiles.size()));
     for (const std::vector<uint8_t>& t : meshTiles) PutBlock(out, t);
     const uint64_t checksum = ChecksumOf(out);
     std::memcpy(out.data() + kChecksumAt, &checksum, sizeof checksum);
@@ -149,7 +119,7 @@ std::unique_ptr<NavTileMesh> NavTileMesh::Load(const NavMeshSettings& settings,
 }
 
 bool NavTileMesh::AddBakedTiles(std::span<const uint8_t> baked, std::string& problem) {
-    Reader in(baked);
+    ByteReader in(baked);
     char magic[sizeof kMagic];
     uint64_t digest = 0;
     uint32_t count = 0;
