@@ -314,18 +314,19 @@ TEST_F(StatsRemoteTest, AFailedDownloadIsReportedButDoesNotCountAsUpdated) {
 
 TEST_F(StatsRemoteTest, TheShippedTuningAnswersWhereADownloadIsSilent) {
     // As shipped: interstitials wait for twenty collected rewards and come at least three minutes apart
-    // on every day, so none interrupts the first ten minutes of play.
+    // on every day, so none interrupts the first ten minutes of play. The interval is counted in whole
+    // seconds of the clock, so 180 could let two come 179.x s apart: the shipped value is 181.
     Stats& s = Stats::Instance();
     EXPECT_EQ(s.GetRemoteInt("ad_interstitial_start_at", 2), 20);
     for (const char* key :
          {"ad_interstitial_interval_day0", "ad_interstitial_interval_day1", "ad_interstitial_interval_day_x"})
-        EXPECT_GE(s.GetRemoteInt(key, 0), 180) << key;
+        EXPECT_GE(s.GetRemoteInt(key, 0), 181) << key;
     EXPECT_EQ(s.GetRemoteInt("ad_interstitial_interval_day2", -1), -1);  // falls back to day_x
 
     WriteSettings(R"({"ad_interstitial_start_at": 3})");
     RemoteSettings::Instance().Fetch();
     EXPECT_EQ(s.GetRemoteInt("ad_interstitial_start_at", 2), 3);
-    EXPECT_EQ(s.GetRemoteInt("ad_interstitial_interval_day_x", 38), 180);
+    EXPECT_EQ(s.GetRemoteInt("ad_interstitial_interval_day_x", 38), 181);
     std::filesystem::remove(dir / RemoteSettings::kFileName);
     RemoteSettings::Instance().Fetch();  // a failed download keeps the last good one
     EXPECT_EQ(s.GetRemoteInt("ad_interstitial_start_at", 2), 3);
