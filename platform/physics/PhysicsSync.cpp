@@ -87,6 +87,8 @@ void PhysicsWorld::Impl::RefreshObject(SceneObject& object, const Rigidbody* lea
 void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
     const uint64_t stamp = e.object->PoseStamp();
     const bool moved = stamp != e.poseStamp;
+    // Most colliders stand still: the same pose and the same placement leave nothing to do.
+    if (!moved && e.PlacementHolds()) return;
     if (moved) {
         e.pose = PoseOf(*e.object);
         e.poseStamp = stamp;
@@ -99,6 +101,8 @@ void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
         return;
     }
     if (!e.problem.empty()) e.problem.clear();
+    // Every path from here leaves the collider in the world with this size.
+    if (e.boxSize || e.sphereRadius) e.placedSize = e.Size();
 
     BuiltShape want{shape.kind, shape.halfExtents, e.collider->m_isTrigger, BodyRole::Static, 0};
     if (e.body) {

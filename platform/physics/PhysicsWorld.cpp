@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "log/Log.h"
+#include "physics/BoxCollider.h"
 #include "physics/PhysicsWorldImpl.h"
 #include "physics/Rigidbody.h"
+#include "physics/SphereCollider.h"
 
 namespace vb {
 namespace {
@@ -131,6 +133,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     ColliderEntry& e = *entry;
     e.collider = &collider;
     e.object = &collider.Object();
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) e.boxSize = &box->m_size;
+    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider))
+        e.sphereRadius = &sphere->m_radius;
     e.id = collider.m_physicsId;
     e.slot = m.entries.size();
     m.entries.push_back(std::move(entry));

@@ -45,6 +45,11 @@ struct ColliderEntry {
     bool poseFinite = true;
     bool movedSinceStep = true;
     Vec3 placedCenter{0};
+    // The collider's own size field (a box's size, or a sphere's radius on every axis), read straight so
+    // that a collider at rest is recognised without asking its shape; and its value when last placed.
+    const Vec3* boxSize = nullptr;
+    const float* sphereRadius = nullptr;
+    Vec3 placedSize{0};
     PhysicsPose pose;
     std::unique_ptr<btCollisionShape> shape;    // declared first: the Bullet object goes before its shape
     std::unique_ptr<btCollisionObject> bullet;  // a btRigidBody for a dynamic role
@@ -62,6 +67,16 @@ struct ColliderEntry {
     bool gravityOn = true;
 
     bool HasBody() const { return built.role != BodyRole::Static; }
+    Vec3 Size() const { return boxSize ? *boxSize : Vec3(*sphereRadius); }
+    // Whether nothing a sync reads has changed since this collider was last placed, its pose aside: the
+    // size, centre and trigger flag, and what makes it static or kinematic. Dynamic bodies always sync.
+    bool PlacementHolds() const {
+        if (!inWorld || built.role == BodyRole::Dynamic || !(boxSize || sphereRadius)) return false;
+        if ((body != nullptr) != (built.role == BodyRole::Kinematic)) return false;
+        if (body && driver && body->IsDynamic()) return false;  // may have become dynamic
+        return collider->m_center == placedCenter && collider->m_isTrigger == built.trigger &&
+               Size() == placedSize;
+    }
     btRigidBody* Dynamic() const {
         return inWorld && built.role == BodyRole::Dynamic ? static_cast<btRigidBody*>(bullet.get()) : nullptr;
     }

@@ -69,6 +69,53 @@ TEST_F(ContactTest, CollidersAtRestKeepTheirContactsUntilOneMoves) {
     EXPECT_EQ(Take(), (Lines{"car begin kerb", "kerb begin car"}));
 }
 
+// A collider that stands still but changes what it is (its size, its trigger flag, a body of its own) is
+// placed again at the next step, just as one that moves.
+TEST_F(ContactTest, CollidersAtRestThatChangeTheirShapeOrRoleAreSeenAtOnce) {
+    struct Case {
+        const char* name;
+        bool sphere;  // the changing collider is a sphere of radius 0.5, else a unit box
+        float x;      // where it stands, from a solid unit box at the origin
+        bool zoneIsTrigger;
+        void (*change)(SceneObject&);
+    };
+    const Case cases[] = {
+        {"a box grows into a trigger", false, 3, true,
+         [](SceneObject& o) {
+             o.GetComponent<BoxCollider>()->m_size = {5, 1, 1};
+         }},
+        {"a sphere grows into a trigger", true, 3, true,
+         [](SceneObject& o) { o.GetComponent<SphereCollider>()->m_radius = 2.5f; }},
+        {"a solid in a solid becomes a trigger", false, 0.5f, false,
+         [](SceneObject& o) { o.GetComponent<Collider>()->m_isTrigger = true; }},
+        {"a solid in a solid gets a body", false, 0.5f, false,
+         [](SceneObject& o) { o.AddComponent<Rigidbody>().m_isKinematic = true; }},
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        SceneObject& zone = Box("zone", {0, 0, z}, Vec3(1), c.zoneIsTrigger);
+        SceneObject& other = c.sphere ? Sphere("other", {c.x, 0, z}) : Box("other", {c.x, 0, z});
+        z += 20;
+        Step(3);
+        EXPECT_EQ(Take(), Lines{}) << c.name;
+        c.change(other);
+        Step();
+        EXPECT_EQ(Take(), (Lines{"zone begin other", "other begin zone"})) << c.name;
+        zone.SetActive(false);
+        other.SetActive(false);
+        Take();
+    }
+
+    // A kinematic body at rest in the air that is made dynamic falls.
+    SceneObject& crate = Box("crate", {0, 5, -20});
+    Rigidbody& body = Body(crate);
+    Step(3);
+    EXPECT_FLOAT_EQ(crate.Position().y, 5);
+    body.m_isKinematic = false;
+    Step(10);
+    EXPECT_LT(crate.Position().y, 5);
+}
+
 TEST_F(ContactTest, EndsGoFirstThenBeginsThenStaysEachInCreationOrder) {
     Box("zone", {0, 0, 0}, Vec3(4), true);
     SceneObject& a = Box("a", {0, 0, 0});
