@@ -84,11 +84,9 @@ void PhysicsWorld::Impl::RefreshObject(SceneObject& object, const Rigidbody* lea
     e.bodyProblem = bad;
 }
 
-void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
+void PhysicsWorld::Impl::SyncChanged(ColliderEntry& e) {
     const uint64_t stamp = e.object->PoseStamp();
     const bool moved = stamp != e.poseStamp;
-    // Most colliders stand still: the same pose and the same placement leave nothing to do.
-    if (!moved && e.PlacementHolds()) return;
     if (moved) {
         e.pose = PoseOf(*e.object);
         e.poseStamp = stamp;
@@ -137,14 +135,6 @@ void PhysicsWorld::Impl::Sync(ColliderEntry& e) {
     e.placedCenter = e.collider->m_center;
     e.bullet->forceActivationState(DISABLE_DEACTIVATION);
     e.movedSinceStep = true;
-}
-
-void PhysicsWorld::Impl::Settle(ColliderEntry& e) {
-    if (!e.inWorld || e.Dynamic()) return;
-    // Bullet may have woken it meanwhile, so the state is set again whenever it differs.
-    const int state = e.movedSinceStep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
-    if (e.bullet->getActivationState() != state) e.bullet->forceActivationState(state);
-    e.movedSinceStep = false;
 }
 
 void PhysicsWorld::Impl::Rebuild(ColliderEntry& e, const BuiltShape& want, const PhysicsPose& pose) {

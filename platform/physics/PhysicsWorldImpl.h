@@ -94,7 +94,13 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     ColliderEntry* Find(const Collider& c);
-    void Sync(ColliderEntry& e);  // pose, shape and role from the object; logs problems
+    // Pose, shape and role from the object; logs problems. Asked of every collider on every step, and most
+    // colliders stand still: the same pose and the same placement leave nothing to do, decided inline.
+    void Sync(ColliderEntry& e) {
+        if (e.object->PoseStamp() == e.poseStamp && e.PlacementHolds()) return;
+        SyncChanged(e);
+    }
+    void SyncChanged(ColliderEntry& e);
     void Refuse(ColliderEntry& e, const ColliderShape& shape);  // a broken pose or shape: logged, taken out
     void RefuseMass(ColliderEntry& e, float mass);
     void Rebuild(ColliderEntry& e, const BuiltShape& want, const PhysicsPose& pose);
@@ -106,7 +112,13 @@ struct PhysicsWorld::Impl {
     void SyncAll();
     // Before a step: a collider that has not moved since the last step rests, so Bullet neither renews its
     // box nor tests it against others at rest (their contacts stay as they were found).
-    void Settle(ColliderEntry& e);
+    void Settle(ColliderEntry& e) {
+        if (!e.inWorld || e.Dynamic()) return;
+        // Bullet may have woken it meanwhile, so the state is set again whenever it differs.
+        const int state = e.movedSinceStep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING;
+        if (e.bullet->getActivationState() != state) e.bullet->forceActivationState(state);
+        e.movedSinceStep = false;
+    }
     void SyncPending();  // the colliders added since the last sync
     void GatherContacts();
     const btVector3* CollidersBox();  // min and max around every collider in the world, or null if none
