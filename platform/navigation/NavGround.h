@@ -22,8 +22,10 @@ public:
     float m_cellSize = 0.25f;    // units: horizontal resolution of the mesh
     float m_cellHeight = 0.2f;   // units: vertical resolution of the mesh
     int m_tileSize = 64;         // cells per side of one tile; obstacles rebuild only the tiles they touch
-    int m_maxAgents = 128;       // agents the crowd moves at once
-    int m_maxObstacles = 1024;   // obstacle pieces (a large box is cut into several)
+    // Agents the crowd moves at once. The crowd walks every place on every frame, taken or not, so the
+    // default fits the biggest crew the game sells (50 workers) with some room rather than generously.
+    int m_maxAgents = 64;
+    int m_maxObstacles = 1024;  // obstacle pieces (a large box is cut into several)
     // The asset the content tools baked this ground's mesh into; the game starts from it and builds the
     // mesh itself when it is missing or was made for another ground. Empty: always built.
     std::string m_bakedMesh;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "ShippedCity.h"
+#include "crew/Worker.h"
 #include "crew/WorkersHeap.h"
 #include "game/Bank.h"
 #include "game/GameKeys.h"
 #include "game/GameProc.h"
 #include "game/Stats.h"
+#include "navigation/NavAgent.h"
 #include "prefs/PrefStore.h"
 #include "scene/SceneObject.h"
 #include "services/ADs.h"
@@ -157,6 +159,11 @@ TEST(CityEnd, ACrewUpgradeStopsAtItsTopLevel) {
     city.Run(0.5f);
     EXPECT_EQ(Stats::Instance().workers(), Stats::kMaxCrewLevel);
     EXPECT_EQ(WorkersHeap::Instance()->m_workers.size(), crew + 1);
+    // The crowd of the city walks the biggest crew: every worker has its place in it.
+    for (const Ref<Worker>& w : WorkersHeap::Instance()->m_workers) {
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->Object().GetComponent<NavAgent>()->isOnNavMesh()) << w->Object().Path();
+    }
 
     Bank::AddCoin(10'000'000);
     LetFreeUpgradesOpen(city);
