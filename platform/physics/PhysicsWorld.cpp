@@ -194,7 +194,12 @@ void PhysicsWorld::OnFixedStep(float dt) {
         m.Settle(*e);
     }
     m.pending.clear();
-    m.bullet.stepSimulation(dt, 0);
+    // Only dynamic bodies are simulated: without one, all a step has to do is find the contacts (islands,
+    // the solver and the integration would have nothing to work on).
+    if (m.bullet.getNonStaticRigidBodies().size() > 0)
+        m.bullet.stepSimulation(dt, 0);
+    else
+        m.bullet.performDiscreteCollisionDetection();
     for (auto& e : m.entries)
         if (e->Dynamic() && e->body) m.PullBodyValues(*e);
     m.boundsValid = false;

@@ -40,6 +40,57 @@ TEST_F(BodyTest, DynamicBodyLandsOnASolidColliderAndTouchesIt) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "crate end table"), 0);
 }
 
+// A table, a gate and a walker with a body; after `stepsBefore` steps in which the walker crosses the
+// gate, a crate is dropped on the table. Its path, one position a step.
+struct CrateDrop : PhysicsTest {
+    void TestBody() override {}
+    using PhysicsTest::Take;
+    std::vector<Vec3> Drop(int stepsBefore) {
+        Box("table", {0, 1, 0}, {4, 2, 4});
+        Box("gate", {10, 0, 0}, Vec3(2), true);
+        SceneObject& walker = Box("walker", {14, 0, 0});
+        Body(walker);
+        for (int i = 0; i < stepsBefore; ++i) {
+            walker.SetPosition({14 - 0.1f * static_cast<float>(i), 0, 0});
+            Step();
+        }
+        SceneObject& crate = Box("crate", {0.3f, 4, 0.2f});
+        Body(crate, false).m_angularVelocity = {1, 0, 2};
+        std::vector<Vec3> path;
+        for (int i = 0; i < 60; ++i) {
+            Step();
+            path.push_back(crate.Position());
+        }
+        return path;
+    }
+};
+
+// A world with no dynamic body only looks for contacts; a body dropped into it later falls and lands
+// exactly as in a world that has simulated all along.
+TEST(BodyDrop, ABodyDroppedIntoAWorldOfScenerySimulatesAsInAFreshOne) {
+    const auto crateNotices = [](const Lines& lines) {
+        Lines out;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
+                     [](const std::string& l) { return l.find("crate") != std::string::npos; });
+        return out;
+    };
+    CrateDrop fresh;
+    const std::vector<Vec3> first = fresh.Drop(0);
+    const Lines freshCrate = crateNotices(fresh.Take());
+    EXPECT_NEAR(first.back().y, 2.5f, 0.05f);
+    ASSERT_GE(freshCrate.size(), 2u);
+    EXPECT_EQ(freshCrate[0], "table begin crate");
+
+    CrateDrop later;
+    const std::vector<Vec3> dropped = later.Drop(80);
+    const Lines laterNotices = later.Take();
+    for (const char* notice : {"walker begin gate", "walker end gate"})
+        EXPECT_EQ(std::count(laterNotices.begin(), laterNotices.end(), notice), 1) << notice;
+    EXPECT_EQ(crateNotices(laterNotices), freshCrate);
+    ASSERT_EQ(dropped.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(dropped[i], first[i]) << "step " << i;
+}
+
 TEST_F(BodyTest, ForceVelocityAndTeleportsMoveDynamicBodies) {
     SceneObject& pushed = Box("pushed", {0, 5, 0});
     Rigidbody& p = Body(pushed, false);
