@@ -181,7 +181,9 @@ void Worker::LeaveLine() {
 }
 
 void Worker::Deliver(const Contact& contact) {
-    if (m_workerState == WorkerState::FollowTruck) return;
+    // Only a worker walking to its building delivers; every other contact (its stays included) ends here,
+    // before the building is looked for.
+    if (m_workerState != WorkerState::MoveToObj) return;
     IVoxObject* building =
         contact.otherObject ? contact.otherObject->GetComponentInParent<IVoxObject>() : nullptr;
     // A member of the hub this trip is for is built through the hub, which keeps the list of the members
@@ -189,7 +191,7 @@ void Worker::Deliver(const Contact& contact) {
     IVoxObject* trip = m_curTarget.get();
     if (building && trip && building != trip && contact.otherObject->IsChildOf(&trip->Object()))
         building = trip;
-    if (!building || !building->BuildingInProcess() || m_workerState != WorkerState::MoveToObj) return;
+    if (!building || !building->BuildingInProcess()) return;
 
     Stats& stats = Stats::Instance();
     const int bricks = stats.strength() * (stats.bricksX2() ? 2 : 1);
