@@ -73,6 +73,15 @@ Mat4 SceneObject::LocalToWorld() const {
     return m_localToWorld;
 }
 
+Mat4 SceneObject::WorldToLocal() const {
+    const uint64_t stamp = PoseStamp();
+    if (stamp != m_worldToLocalStamp) {
+        m_worldToLocal = glm::inverse(LocalToWorld());
+        m_worldToLocalStamp = stamp;
+    }
+    return m_worldToLocal;
+}
+
 Vec3 SceneObject::Position() const {
     if (!m_parent) return m_localPosition;
     return Vec3(m_parent->LocalToWorld() * Vec4(m_localPosition, 1.0f));
@@ -87,7 +96,7 @@ Vec3 SceneObject::LossyScale() const {
 }
 
 void SceneObject::SetPosition(const Vec3& world) {
-    SetLocalPosition(m_parent ? Vec3(glm::inverse(m_parent->LocalToWorld()) * Vec4(world, 1.0f)) : world);
+    SetLocalPosition(m_parent ? Vec3(m_parent->WorldToLocal() * Vec4(world, 1.0f)) : world);
 }
 
 void SceneObject::SetRotation(const Quat& world) {
@@ -99,7 +108,7 @@ Vec3 SceneObject::TransformPoint(const Vec3& local) const {
 }
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));
+    return Vec3(WorldToLocal() * Vec4(world, 1.0f));
 }
 
 void SceneObject::LookAt(const Vec3& worldTarget, const Vec3& up) {

@@ -74,6 +74,9 @@ public:
     Vec3 Right() const { return Rotation() * kVec3Right; }
     Vec3 Up() const { return Rotation() * kVec3Up; }
     Mat4 LocalToWorld() const;
+    // The inverse of LocalToWorld, kept like it: children are placed in world values (every walker, every
+    // step) under parents that stand still.
+    Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
@@ -166,6 +169,8 @@ private:
     // moving one's parents again costs no more than a comparison.
     mutable Mat4 m_localToWorld{1.0f};
     mutable uint64_t m_localToWorldStamp = 0;
+    mutable Mat4 m_worldToLocal{1.0f};
+    mutable uint64_t m_worldToLocalStamp = 0;
     SceneObject* m_parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
