@@ -301,19 +301,21 @@ size_t StaticBatch::VisibleRanges(const View& view, const Mat4& model, bool cull
 }
 
 void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vector<MeshRenderer*>& singles) {
-    ++m_frame;
     singles.clear();
     for (auto& [key, members] : m_candidates) members.clear();
-    size_t tracksSeen = 0;
-    for (MeshRenderer* r : renderers) {
+    if (!std::equal(renderers.begin(), renderers.end(), m_order.begin(), m_order.end())) Reorder(renderers);
+    // Neighbours in the list are mostly parts of one thing, with one key: its list is kept at hand.
+    const Key* lastKey = nullptr;
+    std::vector<Candidate>* lastList = nullptr;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        MeshRenderer* r = renderers[i];
         SceneObject& o = r->Object();
-        Track& t = m_tracks[r];
-        if (t.seenFrame != m_frame) ++tracksSeen;
-        if (t.seenFrame == 0 || t.treeStamp != o.TreeStamp()) {
+        Track& t = m_tracks[i];
+        if (!t.filterKnown || t.treeStamp != o.TreeStamp()) {
             t.filter = o.GetComponent<MeshFilter>();
             t.treeStamp = o.TreeStamp();
+            t.filterKnown = true;
         }
-        t.seenFrame = m_frame;
         const Mesh* mesh = t.filter ? t.filter->GetMesh().get() : nullptr;
         if (!mesh || mesh->Indices().empty()) {
             t.settling = {};  // once it has triangles, it settles from the start
@@ -359,7 +361,12 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vec
         // The cell where the parent stands in the root's space (the root's own origin for its children):
         // siblings, such as the parts of one building, are never split by a cell's edge.
         const Key key{pose.root, pose.material, OnGround(o), CellOf(t.parentSpot.x), CellOf(t.parentSpot.z)};
-        m_candidates[key].push_back({r, &t, mesh, pose.meshVersion, pose.toRoot});
+        if (!lastKey || !(*lastKey == key)) {
+            const auto entry = m_candidates.try_emplace(key).first;
+            lastKey = &entry->first;
+            lastList = &entry->second;
+        }
+        lastList->push_back({r, &t, mesh, pose.meshVersion, pose.toRoot});
     }
 
     m_list.clear();
@@ -384,8 +391,17 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vec
         return found == m_candidates.end() || !WorthABatch(found->second);
     });
     std::erase_if(m_candidates, [](const auto& entry) { return entry.second.empty(); });
-    if (tracksSeen < m_tracks.size())
-        std::erase_if(m_tracks, [this](const auto& entry) { return entry.second.seenFrame != m_frame; });
+}
+
+void StaticBatcher::Reorder(const std::vector<MeshRenderer*>& renderers) {
+    std::unordered_map<const MeshRenderer*, size_t> was;
+    for (size_t i = 0; i < m_order.size(); ++i) was.emplace(m_order[i], i);
+    std::vector<Track> tracks(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (const auto found = was.find(renderers[i]); found != was.end())
+            tracks[i] = m_tracks[found->second];
+    m_tracks = std::move(tracks);
+    m_order.assign(renderers.begin(), renderers.end());
 }
 
 bool StaticBatcher::WorthABatch(const std::vector<Candidate>& members) {
@@ -443,6 +459,7 @@ void StaticBatcher::Clear() {
     m_candidates.clear();
     m_list.clear();
     m_tracks.clear();
+    m_order.clear();
 }
 
 void StaticBatcher::Abandon() {

@@ -178,6 +178,7 @@ private:
     };
     struct Track {
         // The object's mesh filter as of its tree stamp, which rises when a component comes or goes.
+        bool filterKnown = false;
         MeshFilter* filter = nullptr;
         uint64_t treeStamp = 0;
         // The object's pose stamp when the pose's root and toRoot were worked out, and where its parent
@@ -186,7 +187,6 @@ private:
         uint64_t poseStamp = 0;
         Vec3 parentSpot{0};
         Settling settling;
-        uint64_t seenFrame = 0;  // the last frame its renderer was in the list (0: never)
     };
     struct Key {
         const SceneObject* root = nullptr;
@@ -205,10 +205,14 @@ private:
     };
 
     static bool WorthABatch(const std::vector<Candidate>& members);
+    // Lines the tracks up with this frame's list of renderers, dropping those no longer in it.
+    void Reorder(const std::vector<MeshRenderer*>& renderers);
     void Refresh(StaticBatch& batch, const std::vector<Candidate>& members);
 
-    uint64_t m_frame = 0;
-    std::unordered_map<const MeshRenderer*, Track> m_tracks;
+    // The renderers as last listed and their tracks, in that order: the list seldom changes, so a frame
+    // finds each renderer's track at its own place in it.
+    std::vector<const MeshRenderer*> m_order;
+    std::vector<Track> m_tracks;
     // This frame's candidates per batch key; kept from frame to frame (emptied, not dropped) so that a
     // city standing still sorts its renderers without allocating.
     std::map<Key, std::vector<Candidate>> m_candidates;
