@@ -263,31 +263,35 @@ size_t StaticBatch::VisibleRanges(const View& view, const Mat4& model, bool cull
         return !underFloor && view.frustum->Intersects(world);
     };
     if (!seen(TransformBounds(localBounds, model))) return members.size();
+    // Which side of a plane the eye is on does not change under a transform that keeps handedness.
+    cullBackFaces = cullBackFaces && glm::determinant(glm::mat3(model)) > 0;
+    const Vec3 eyeHere = Vec3(glm::inverse(model) * Vec4(view.eye, 1.0f));
     std::vector<Bounds>& world = m_worldBounds;
     std::vector<char>& inView = m_inView;
+    std::vector<float>& margin = m_backMargin;
     world.resize(members.size());
     inView.resize(members.size());
+    margin.resize(members.size());
     size_t culled = 0;
     for (size_t i = 0; i < members.size(); ++i) {
         world[i] = TransformBounds(members[i].bounds, model);
         inView[i] = seen(world[i]);
         culled += !inView[i];
+        if (!inView[i] || !cullBackFaces) continue;
+        // A face a hair off its axis could turn towards an eye far away: the margin grows with the
+        // distance.
+        const Bounds& b = members[i].bounds;
+        const float reach = glm::distance(eyeHere, b.center) + glm::length(b.extents);
+        margin[i] = kBehindMargin + 2 * kAxisTolerance * reach;
     }
-    // Which side of a plane the eye is on does not change under a transform that keeps handedness.
-    cullBackFaces = cullBackFaces && glm::determinant(glm::mat3(model)) > 0;
-    const Vec3 eyeHere = Vec3(glm::inverse(model) * Vec4(view.eye, 1.0f));
     for (Facing facing : kBufferOrder) {
         const size_t f = IndexOf(facing);
         for (size_t i = 0; i < members.size(); ++i) {
             const Member& m = members[i];
             if (!inView[i] || m.count[f] == 0) continue;
-            if (cullBackFaces && facing != Facing::Other) {
-                // A face a hair off its axis could turn towards an eye far away: the margin grows with
-                // the distance.
-                const float reach = glm::distance(eyeHere, m.bounds.center) + glm::length(m.bounds.extents);
-                const float margin = kBehindMargin + 2 * kAxisTolerance * reach;
-                if (SignOf(facing) * eyeHere[AxisOf(facing)] < m.lowest[f] - margin) continue;
-            }
+            if (cullBackFaces && facing != Facing::Other &&
+                SignOf(facing) * eyeHere[AxisOf(facing)] < m.lowest[f] - margin[i])
+                continue;
             const size_t first = facingStart[f] + m.first[f];
             if (!out.empty() && first - (out.back().firstIndex + out.back().indexCount) <= kJoinGapIndices) {
                 out.back().indexCount = first + m.count[f] - out.back().firstIndex;

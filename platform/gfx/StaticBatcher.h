@@ -131,10 +131,11 @@ struct StaticBatch {
                          std::vector<Range>& out) const;
 
 private:
-    // The members' world boxes and whether each is in view, as of the last VisibleRanges: kept so that
-    // drawing a batch allocates nothing.
+    // The members' world boxes, whether each is in view and how far behind its faces the eye must be to
+    // leave them out, as of the last VisibleRanges: kept so that drawing a batch allocates nothing.
     mutable std::vector<Bounds> m_worldBounds;
     mutable std::vector<char> m_inView;
+    mutable std::vector<float> m_backMargin;
 };
 
 class StaticBatcher {
