@@ -48,13 +48,13 @@ std::shared_ptr<Mesh> MeshHandler::CreateMesh(std::span<const VoxUnit> units, fl
         const Vec3 faces[5][4] = {
             {c2, c3, c7, c6}, {c3, c4, c8, c7}, {c4, c1, c5, c8}, {c1, c2, c6, c5}, {c5, c6, c7, c8}};
         const Vec3 faceNormals[5] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}};
-        const float u = PaletteCoord(units[i].m_color);
+        const Vec2 uv = PaletteCoord(units[i].m_color);
         for (int f = 0; f < 5; ++f) {
             const auto g = static_cast<uint32_t>(vertices.size());
             for (const Vec3& c : faces[f]) {
                 vertices.push_back(c);
                 normals.push_back(faceNormals[f]);
-                uvs.emplace_back(u, u);
+                uvs.push_back(uv);
             }
             indices.insert(indices.end(), {g, g + 1, g + 2, g, g + 2, g + 3});
         }

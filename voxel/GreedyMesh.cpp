@@ -1,6 +1,7 @@
 // The finished form of a building as one mesh: only faces between a filled cell and an empty one, with
-// coplanar faces of one palette index merged greedily into rectangles (widest first, then as tall as the
-// whole width allows).
+// coplanar faces merged greedily into rectangles (widest first, then as tall as the whole width allows):
+// faces of one palette index, or, for the baked form, faces of any colours, a rectangle of several taking
+// a picture of its cells.
 #include <array>
 #include <cstring>
 
@@ -20,6 +21,7 @@ struct MeshLists {
     std::vector<Vec3> vertices, normals;
     std::vector<Vec2> uvs;
     std::vector<uint32_t> indices;
+    FacePictures* pictures = nullptr;  // merging across colours when set
 };
 
 // Whether e_inner x e_outer points along +axis (the three axes in cyclic order).
@@ -27,8 +29,9 @@ bool Cyclic(const SweepAxes& s) {
     return (s.inner + 1) % 3 == s.outer ? (s.outer + 1) % 3 == s.axis : false;
 }
 
+// A rectangle of h rows by w cells; `picture` is the index of its picture, or -1 when it shows `color`.
 void EmitQuad(MeshLists& m, const SweepAxes& s, int plane, int o0, int i0, int h, int w, bool positive,
-              uint8_t color, const Vec3& origin, float voxSize) {
+              uint8_t color, int picture, const Vec3& origin, float voxSize) {
     auto corner = [&](int o, int i) {
         Vec3 p;
         p[s.axis] = static_cast<float>(plane);
@@ -41,17 +44,54 @@ void EmitQuad(MeshLists& m, const SweepAxes& s, int plane, int o0, int i0, int h
     Vec3 normal{0};
     normal[s.axis] = positive ? 1.0f : -1.0f;
     const auto g = static_cast<uint32_t>(m.vertices.size());
-    // Triangles wind so that (v1 - v0) x (v2 - v0) points out of the solid, as the brick meshes do.
-    if (positive == Cyclic(s))
+    // Triangles wind so that (v1 - v0) x (v2 - v0) points out of the solid, as the brick meshes do. A
+    // picture's cells run along the inner axis, its rows along the outer one.
+    const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const std::array<Vec2, 4> cells{Vec2(0, 0), Vec2(fw, 0), Vec2(fw, fh), Vec2(0, fh)};
+    const bool forward = positive == Cyclic(s);
+    if (forward)
         m.vertices.insert(m.vertices.end(), {p0, p1, p2, p3});
     else
         m.vertices.insert(m.vertices.end(), {p0, p3, p2, p1});
-    const float u = PaletteCoord(color);
     for (int k = 0; k < 4; ++k) {
         m.normals.push_back(normal);
-        m.uvs.emplace_back(u, u);
+        if (picture < 0)
+            m.uvs.push_back(PaletteCoord(color));
+        else
+            m.uvs.push_back(cells[static_cast<size_t>(forward || k == 0 ? k : 4 - k)]);
     }
+    if (picture >= 0) m.pictures->uses.push_back({g, static_cast<uint32_t>(picture)});
     m.indices.insert(m.indices.end(), {g, g + 1, g + 2, g, g + 2, g + 3});
+}
+
+// Across colours: the widest run of faces from (o, i), capped, then as many rows as hold all of it. The
+// rectangle's cells become its picture unless they are all one colour.
+void MergeAcross(MeshLists& m, const uint8_t* row, int o, int i, int rows, int cols, int& w, int& h,
+                 int& picture) {
+    const int most = MeshHandler::kMaxPictureCells;
+    w = 1;
+    while (i + w < cols && w < most && row[i + w]) ++w;
+    h = 1;
+    for (; o + h < rows && h < most; ++h) {
+        const uint8_t* next = row + static_cast<size_t>(h) * static_cast<size_t>(cols) + i;
+        int k = 0;
+        while (k < w && next[k]) ++k;
+        if (k < w) break;
+    }
+    FacePictures::Picture p{w, h, {}};
+    p.colours.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    bool one = true;
+    for (int r = 0; r < h; ++r)
+        for (int k = 0; k < w; ++k) {
+            const uint8_t c =
+                row[static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(i + k)];
+            one = one && c == row[i];
+            p.colours.push_back(c);
+        }
+    picture = -1;
+    if (one) return;
+    picture = static_cast<int>(m.pictures->pictures.size());
+    m.pictures->pictures.push_back(std::move(p));
 }
 
 // The first non-zero byte of p[from, to), or `to`; empty stretches are skipped eight bytes at a time.
@@ -74,16 +114,19 @@ void MergeMask(MeshLists& m, std::vector<uint8_t>& mask, int rows, int cols, con
         uint8_t* row = mask.data() + static_cast<size_t>(o) * static_cast<size_t>(cols);
         for (int i = NextSet(row, 0, cols); i < cols; i = NextSet(row, i, cols)) {
             const uint8_t c = row[i];
-            int w = 1;
-            while (i + w < cols && row[i + w] == c) ++w;
-            int h = 1;
-            for (; o + h < rows; ++h) {
-                const uint8_t* next = row + static_cast<size_t>(h) * static_cast<size_t>(cols) + i;
-                int k = 0;
-                while (k < w && next[k] == c) ++k;
-                if (k < w) break;
+            int w = 1, h = 1, picture = -1;
+            if (m.pictures) {
+                MergeAcross(m, row, o, i, rows, cols, w, h, picture);
+            } else {
+                while (i + w < cols && row[i + w] == c) ++w;
+                for (; o + h < rows; ++h) {
+                    const uint8_t* next = row + static_cast<size_t>(h) * static_cast<size_t>(cols) + i;
+                    int k = 0;
+                    while (k < w && next[k] == c) ++k;
+                    if (k < w) break;
+                }
             }
-            EmitQuad(m, s, plane, o, i, h, w, positive, c, origin, voxSize);
+            EmitQuad(m, s, plane, o, i, h, w, positive, c, picture, origin, voxSize);
             for (int r = 0; r < h; ++r)
                 std::memset(row + static_cast<size_t>(r) * static_cast<size_t>(cols) + i, 0,
                             static_cast<size_t>(w));
@@ -122,11 +165,10 @@ void SweepAxis(MeshLists& m, const SweepAxes& s, const SliceView& v, const Vec3&
     }
 }
 
-}  // namespace
-
-std::shared_ptr<Mesh> MeshHandler::CreateSolidMesh(const BrickGrid& grid, const Vec3Int& origin,
-                                                   float voxSize) {
+std::shared_ptr<Mesh> SolidMesh(const BrickGrid& grid, const Vec3Int& origin, float voxSize,
+                                FacePictures* pictures) {
     MeshLists m;
+    m.pictures = pictures;
     const Vec3Int e = grid.Extent();
     const Vec3 from(origin);
     if (!grid.Empty()) {
@@ -150,6 +192,18 @@ std::shared_ptr<Mesh> MeshHandler::CreateSolidMesh(const BrickGrid& grid, const 
     mesh->SetTriangles(std::move(m.indices));
     mesh->SetUVs(std::move(m.uvs));
     return mesh;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshHandler::CreateSolidMesh(const BrickGrid& grid, const Vec3Int& origin,
+                                                   float voxSize) {
+    return SolidMesh(grid, origin, voxSize, nullptr);
+}
+
+std::shared_ptr<Mesh> MeshHandler::CreateSolidMesh(const BrickGrid& grid, const Vec3Int& origin,
+                                                   float voxSize, FacePictures& pictures) {
+    return SolidMesh(grid, origin, voxSize, &pictures);
 }
 
 }  // namespace vb

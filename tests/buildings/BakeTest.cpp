@@ -136,10 +136,75 @@ TEST_F(Bake, TheGameLoadsTheSameBricksFromTheCacheAsFromTheModelAndShowsTheBaked
     EXPECT_EQ(shown->Name(), "Meshes/a_vox_mesh");  // the baked asset, not a mesh made now
     auto model = bake::LoadModel(ReadBytes(Assets() / "Vox/a.vox"), nullptr);
     ASSERT_TRUE(model);
-    const auto made = MeshHandler::CreateSolidMesh(model->grid, model->min, 0.5f);
+    FacePictures pictures;
+    const auto made = MeshHandler::CreateSolidMesh(model->grid, model->min, 0.5f, pictures);
     EXPECT_EQ(shown->Vertices(), made->Vertices());
     EXPECT_EQ(shown->Indices(), made->Indices());
-    EXPECT_EQ(shown->UVs(), made->UVs());
+}
+
+// The texture a baked model's material names, as the game decodes it.
+std::optional<Texture> MaterialTexture(const fs::path& assets, const std::string& material) {
+    const nlohmann::json j = nlohmann::json::parse(ReadBytes(assets / (material + ".json")));
+    return Texture::Decode(ReadBytes(assets / (j["texture"].get<std::string>() + ".png")), "palette");
+}
+
+TEST_F(Bake, ModelsOfOnePaletteShareATextureInWhichEveryFaceShowsItsCellsColours) {
+    // Stripes and a checker of three colours in two files: most faces show several colours.
+    std::vector<VoxVoxel> stripes, checker;
+    for (uint8_t x = 0; x < 5; ++x)
+        for (uint8_t y = 0; y < 3; ++y)
+            for (uint8_t z = 0; z < 4; ++z) {
+                stripes.push_back({x, y, z, static_cast<uint8_t>(20 + x % 3)});
+                if ((x + y + z) % 4) checker.push_back({x, y, z, static_cast<uint8_t>(40 + (x + z) % 3)});
+            }
+    WriteModel("Vox/stripes.vox", 5, 3, 4, stripes);
+    WriteModel("Vox/checker.vox", 5, 3, 4, checker);
+    WriteText(scene, R"({ "objects": [
+        { "name": "s", "components": [ { "type": "VoxLoader", "m_fileName": "Vox/stripes.vox" } ] } ] })");
+    const fs::path other = Assets() / "templates/props.json";
+    WriteText(other, R"({ "templates": { "C": { "name": "c", "components": [
+        { "type": "VoxLoader", "m_fileName": "Vox/checker.vox" } ] } } })");
+    std::ostringstream out, err;
+    ASSERT_EQ(bake::BakeScenes({scene, other}, {Assets(), false}, out, err), 0) << err.str();
+    EXPECT_EQ(MaterialTexture(Assets(), "Materials/stripes_vox")->Pixels(),
+              MaterialTexture(Assets(), "Materials/checker_vox")->Pixels());
+
+    const VoxPalette palette;
+    for (const char* name : {"stripes", "checker"}) {
+        SCOPED_TRACE(name);
+        const auto texture = MaterialTexture(Assets(), std::string("Materials/") + name + "_vox");
+        ASSERT_TRUE(texture);
+        const auto model =
+            bake::LoadModel(ReadBytes(Assets() / (std::string("Vox/") + name + ".vox")), nullptr);
+        std::string why;
+        const auto mesh =
+            ReadGlbMesh(ReadBytes(Assets() / (std::string("Meshes/") + name + "_vox_mesh.glb")), name, &why);
+        ASSERT_TRUE(mesh && model) << why;
+        const auto& v = mesh->Vertices();
+        const auto& uv = mesh->UVs();
+        const Vec2 size(static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
+        // Point filtering: the texel under each cell's centre, the texture's first row being v = 0.
+        for (size_t q = 0; q < v.size(); q += 4) {
+            const Vec3 across = v[q + 1] - v[q], up = v[q + 3] - v[q];
+            const int na = static_cast<int>(std::lround(glm::length(across) / 0.5f));
+            const int nu = static_cast<int>(std::lround(glm::length(up) / 0.5f));
+            for (int a = 0; a < na; ++a)
+                for (int b = 0; b < nu; ++b) {
+                    const float s = (a + 0.5f) / static_cast<float>(na),
+                                t = (b + 0.5f) / static_cast<float>(nu);
+                    const Vec3 centre = v[q] + s * across + t * up - mesh->Normals()[q] * 0.25f;
+                    const Vec3Int cell = Vec3Int(glm::floor(centre / 0.5f)) - model->min;
+                    ASSERT_TRUE(model->grid.Contains(cell.x, cell.y, cell.z));
+                    const uint32_t c = palette.Color(model->grid.At(cell.x, cell.y, cell.z));
+                    const Vec2 at = (uv[q] + s * (uv[q + 1] - uv[q]) + t * (uv[q + 3] - uv[q])) * size;
+                    EXPECT_EQ(texture->GetPixel(static_cast<int>(at.x), static_cast<int>(at.y)),
+                              Rgba::FromBytes(static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                                              static_cast<uint8_t>(c >> 16)))
+                        << "quad " << q / 4 << " cell " << a << ", " << b;
+                }
+        }
+        EXPECT_LT(v.size(), MeshHandler::CreateSolidMesh(model->grid, model->min, 0.5f)->VertexCount());
+    }
 }
 
 // A scene whose objects are nested `levels` deep, each the only child of the one before.
@@ -251,10 +316,13 @@ TEST(BakePalette, TexelIHoldsPaletteIndexIPlusOne) {
     const auto png = bake::PalettePng(p);
     const auto tex = Texture::Decode(png, "palette");
     ASSERT_TRUE(tex);
-    EXPECT_EQ(tex->Width(), 256);
+    EXPECT_EQ(tex->Width(), bake::kPaletteTextureWidth);
     EXPECT_EQ(tex->Height(), 1);
-    EXPECT_EQ(tex->GetPixel(0, 0), Rgba(1, 0, 0, 1));
-    EXPECT_EQ(tex->GetPixel(254, 0), Rgba(0, 1, 0, 1));
+    // Each entry is repeated: the coordinate (i - 1) / 255 of index i lands within its own entry.
+    for (int index : {1, 255}) {
+        const int texel = static_cast<int>(PaletteCoord(index).x * static_cast<float>(tex->Width()));
+        EXPECT_EQ(tex->GetPixel(texel, 0), index == 1 ? Rgba(1, 0, 0, 1) : Rgba(0, 1, 0, 1)) << index;
+    }
 }
 
 TEST_F(Bake, ThePreviewDrawsEveryModelOnOneSheet) {

@@ -54,14 +54,15 @@ TEST(Validate, ABakedMeshThatIsNotItsModelsIsAProblem) {
     std::string why;
     const auto mesh = ReadGlbMesh(own, "kiosk", &why);
     ASSERT_TRUE(mesh) << why;
-    // The kiosk's own mesh less its last face, and with every brick one palette entry further on.
+    // The kiosk's own mesh less its last face, and with every face of one colour one palette entry on.
     Mesh lessFace = *mesh;
     std::vector<uint32_t> indices = mesh->Indices();
     indices.resize(indices.size() - 3);
     ASSERT_TRUE(lessFace.SetTriangles(indices));
     Mesh recoloured = *mesh;
     std::vector<Vec2> uvs = mesh->UVs();
-    for (Vec2& uv : uvs) uv += Vec2(1.0f / 255);
+    for (Vec2& uv : uvs)
+        if (uv.y == 0) uv.x += 1.0f / 255;
     recoloured.SetUVs(uvs);
     struct Case {
         const char* name;

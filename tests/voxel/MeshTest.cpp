@@ -27,7 +27,7 @@ TEST(BrickMesh, OneBrickIsAnOpenBottomedBox) {
     EXPECT_EQ(mesh->VertexCount(), 20u);
     EXPECT_EQ(mesh->Indices().size(), 30u);
     for (const Vec3& n : mesh->Normals()) EXPECT_NE(n, Vec3(0, -1, 0));
-    for (const Vec2& uv : mesh->UVs()) EXPECT_EQ(uv, Vec2(8.0f / 255, 8.0f / 255));
+    for (const Vec2& uv : mesh->UVs()) EXPECT_EQ(uv, Vec2(8.0f / 255, 0));  // index 9 in the palette row
     EXPECT_EQ(mesh->GetBounds().Min(), Vec3(0.75f, 1.75f, 2.75f));
     EXPECT_EQ(mesh->GetBounds().Max(), Vec3(1.25f, 2.25f, 3.25f));
     ExpectOutwardWinding(*mesh);
@@ -78,7 +78,8 @@ TEST(SolidMesh, HiddenFacesGoAndFacesOfOneColourMerge) {
     EXPECT_EQ(MeshHandler::CreateSolidMesh(BrickGrid{}, {0, 0, 0}, 1)->VertexCount(), 0u);
 }
 
-TEST(SolidMesh, QuadsCoverExactlyTheExposedFacesInTheirColour) {
+// A grid of holes and three colours.
+BrickGrid Speckled() {
     std::mt19937 rng(7);
     BrickGrid g;
     g.Reset({9, 7, 11});
@@ -86,13 +87,26 @@ TEST(SolidMesh, QuadsCoverExactlyTheExposedFacesInTheirColour) {
         for (int y = 0; y < 7; ++y)
             for (int z = 0; z < 11; ++z)
                 if (rng() % 3) g.Set(x, y, z, static_cast<uint8_t>(1 + rng() % 3));
+    return g;
+}
+
+// How many cell faces lie between a filled cell and an empty one (or the outside).
+double ExposedFaces(const BrickGrid& g) {
     auto filled = [&](int x, int y, int z) { return g.Contains(x, y, z) && g.At(x, y, z); };
     double exposed = 0;
     const int d[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (int x = 0; x < 9; ++x)
-        for (int y = 0; y < 7; ++y)
-            for (int z = 0; z < 11; ++z)
+    const Vec3Int e = g.Extent();
+    for (int x = 0; x < e.x; ++x)
+        for (int y = 0; y < e.y; ++y)
+            for (int z = 0; z < e.z; ++z)
                 for (const auto& s : d) exposed += filled(x, y, z) && !filled(x + s[0], y + s[1], z + s[2]);
+    return exposed;
+}
+
+TEST(SolidMesh, QuadsCoverExactlyTheExposedFacesInTheirColour) {
+    const BrickGrid g = Speckled();
+    auto filled = [&](int x, int y, int z) { return g.Contains(x, y, z) && g.At(x, y, z); };
+    const double exposed = ExposedFaces(g);
     const auto mesh = MeshHandler::CreateSolidMesh(g, {0, 0, 0}, 1);
     ExpectOutwardWinding(*mesh);
     double area = 0;
@@ -103,10 +117,56 @@ TEST(SolidMesh, QuadsCoverExactlyTheExposedFacesInTheirColour) {
         const Vec3 centre = (v[q] + v[q + 2]) * 0.5f - mesh->Normals()[q] * 0.5f;
         const Vec3Int cell(glm::floor(centre));
         ASSERT_TRUE(filled(cell.x, cell.y, cell.z));
-        EXPECT_EQ(PaletteCoord(g.At(cell.x, cell.y, cell.z)), mesh->UVs()[q].x);
+        EXPECT_EQ(PaletteCoord(g.At(cell.x, cell.y, cell.z)), mesh->UVs()[q]);
     }
     EXPECT_DOUBLE_EQ(area, exposed);
     EXPECT_LT(v.size() / 4, static_cast<size_t>(exposed));
+}
+
+// Merged across colours, every cell of every quad still shows the colour of the cell behind it: through
+// the palette row for a quad of one colour, through its picture (texture coordinates in picture cells)
+// for one of several. And the quads are fewer.
+TEST(SolidMesh, FacesOfSeveralColoursMergeAndTheirPicturesHoldEachCellsColour) {
+    const BrickGrid g = Speckled();
+    FacePictures pictures;
+    const auto mesh = MeshHandler::CreateSolidMesh(g, {0, 0, 0}, 1, pictures);
+    ExpectOutwardWinding(*mesh);
+    std::vector<int> pictureOf(mesh->VertexCount() / 4, -1);
+    for (const FacePictures::Use& use : pictures.uses)
+        pictureOf[use.firstVertex / 4] = static_cast<int>(use.picture);
+    const auto& v = mesh->Vertices();
+    const auto& uv = mesh->UVs();
+    double area = 0;
+    size_t cells = 0;
+    for (size_t q = 0; q < v.size(); q += 4) {
+        const Vec3 across = v[q + 1] - v[q], up = v[q + 3] - v[q];
+        const int na = static_cast<int>(glm::length(across)), nu = static_cast<int>(glm::length(up));
+        area += na * nu;
+        for (int a = 0; a < na; ++a)
+            for (int b = 0; b < nu; ++b) {
+                const float s = (a + 0.5f) / static_cast<float>(na), t = (b + 0.5f) / static_cast<float>(nu);
+                const Vec3 centre = v[q] + s * across + t * up - mesh->Normals()[q] * 0.5f;
+                const Vec3Int cell(glm::floor(centre));
+                ASSERT_TRUE(g.Contains(cell.x, cell.y, cell.z) && g.At(cell.x, cell.y, cell.z));
+                const uint8_t wanted = g.At(cell.x, cell.y, cell.z);
+                const int p = pictureOf[q / 4];
+                if (p < 0) {
+                    EXPECT_EQ(uv[q], PaletteCoord(wanted));
+                    continue;
+                }
+                const Vec2 at = uv[q] + s * (uv[q + 1] - uv[q]) + t * (uv[q + 3] - uv[q]);
+                const FacePictures::Picture& pic = pictures.pictures[static_cast<size_t>(p)];
+                ASSERT_LT(at.x, static_cast<float>(pic.width));
+                ASSERT_LT(at.y, static_cast<float>(pic.height));
+                EXPECT_EQ(pic.colours[static_cast<size_t>(at.y) * static_cast<size_t>(pic.width) +
+                                      static_cast<size_t>(at.x)],
+                          wanted);
+                ++cells;
+            }
+    }
+    EXPECT_DOUBLE_EQ(area, ExposedFaces(g));
+    EXPECT_GT(cells, 0u);
+    EXPECT_LT(v.size(), MeshHandler::CreateSolidMesh(g, {0, 0, 0}, 1)->VertexCount());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "gltf/GlbMesh.h"
 #include "vox/VoxReader.h"
 #include "voxel/MeshHandler.h"
 #include "voxel/VoxCacheCodec.h"
@@ -47,12 +46,11 @@ std::optional<BakedModel> BakeModel(const LoadedModel& model, float voxSize, con
     auto cache = EncodeVoxCache(model.grid, error);
     if (!cache) return std::nullopt;
     b.cache = std::move(*cache);
-    b.palettePng = PalettePng(model.file.palette);
-    const auto mesh = MeshHandler::CreateSolidMesh(model.grid, model.min, voxSize);
-    b.meshVertices = mesh->VertexCount();
-    auto glb = WriteGlbMesh(*mesh, name, b.palettePng, error);
-    if (!glb) return std::nullopt;
-    b.glb = std::move(*glb);
+    b.name = name;
+    b.palette = model.file.palette;
+    b.mesh = MeshHandler::CreateSolidMesh(model.grid, model.min, voxSize, b.pictures);
+    b.meshVertices = b.mesh->VertexCount();
+    if (!ShareTexture({&b}, error)) return std::nullopt;
     return b;
 }
 

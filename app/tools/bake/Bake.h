@@ -4,9 +4,11 @@
 // For every building of a scene file (every "VoxLoader" component with an "m_fileName"), the tool reads the
 // .vox model from the asset folder and writes, per model:
 //   cache/<name>.bytes        the voxel cache the game decodes instead of the model
-//   Meshes/<name>_mesh.glb    the finished form, greedy-meshed, with the palette embedded
-//   Palettes/palette_<hash>.png  the 256 x 1 palette texture (texel i: palette index i + 1), one per
-//                                distinct palette, so the models of one palette share it
+//   Meshes/<name>_mesh.glb    the finished form, greedy-meshed across colours
+//   Palettes/palette_<hash>.png  the palette texture, one per distinct palette, shared by the models of
+//                                that palette: its first row the palette (each entry kPaletteRepeat texels
+//                                wide, entry i for palette index i + 1), below it the pictures of their
+//                                faces that show several colours
 //   Materials/<name>.json     a point-filtered voxel material showing that palette (the game loads files
 //                             that say the same as one material)
 // (<name> is the model's file name with "." made "_", e.g. house_01_vox), and records in the scene the
@@ -23,9 +25,11 @@
 #include <vector>
 
 #include "math/Math.h"
+#include "render/Mesh.h"
 #include "vox/VoxFile.h"
 #include "vox/VoxScene.h"
 #include "voxel/BrickGrid.h"
+#include "voxel/MeshHandler.h"
 
 namespace vb::bake {
 
@@ -36,8 +40,13 @@ struct BakedModel {
     int totalVoxels = 0;
     std::vector<uint8_t> cache;
     std::vector<uint8_t> glb;
-    std::vector<uint8_t> palettePng;
+    std::vector<uint8_t> palettePng;  // the texture its material shows
     size_t meshVertices = 0;
+    // What ShareTexture needs: the finished form with its pictures' texture coordinates still in cells.
+    std::string name;
+    VoxPalette palette;
+    std::shared_ptr<const Mesh> mesh;
+    FacePictures pictures;
 };
 
 // A parsed and flattened model with its dense grid over the occupied box.
@@ -52,13 +61,21 @@ struct LoadedModel {
 // Nothing, with the reason naming the chunk and byte offset, for a file the game cannot use (an empty
 // model included: a building needs bricks).
 std::optional<LoadedModel> LoadModel(std::span<const uint8_t> bytes, std::string* error);
+// A model baked on its own: its texture holds only its own pictures.
 std::optional<BakedModel> BakeModel(const LoadedModel& model, float voxSize, const std::string& name,
                                     std::string* error);
+// Gives `models`, which share one palette, one texture with all their pictures (a picture two of them
+// show is stored once) and writes their meshes again to look it up. False, with the reason, when the
+// pictures do not fit in the largest texture every phone can show.
+inline constexpr int kPaletteTextureWidth = 1024;
+inline constexpr int kPaletteRepeat = kPaletteTextureWidth / 256;
+inline constexpr int kMaxPaletteTextureHeight = 2048;
+bool ShareTexture(const std::vector<BakedModel*>& models, std::string* error);
 
 // `inspect`: the summary of a .vox file as one JSON object, or nothing with the reason.
 std::optional<std::string> Inspect(std::span<const uint8_t> bytes, std::string* error);
 
-// The 256 x 1 palette texture of a model as PNG bytes.
+// The palette texture of a model without face pictures, as PNG bytes: one row.
 std::vector<uint8_t> PalettePng(const VoxPalette& palette);
 
 struct Options {
@@ -70,6 +87,10 @@ struct Options {
 // written at all) when a model or the scene is bad.
 int BakeScene(const std::filesystem::path& scene, const Options& options, std::ostream& out,
               std::ostream& err);
+// Several scene and template files baked as one: the models of one palette, in whichever file, share
+// one texture.
+int BakeScenes(const std::vector<std::filesystem::path>& scenes, const Options& options, std::ostream& out,
+               std::ostream& err);
 // `fonts`: the glyph atlas of every font in the asset folder's kFontFolder, next to it
 // ("fonts/a.ttf" -> "fonts/a_atlas.bytes"). 0 when all were written, 1 with a message on `err`.
 inline constexpr const char* kFontFolder = "fonts";

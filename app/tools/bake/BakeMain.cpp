@@ -1,6 +1,7 @@
 // voxburg-bake: derives the building assets of a scene from its .vox models.
 //   voxburg-bake inspect FILE.vox           one JSON line describing the file
-//   voxburg-bake bake SCENE.json            caches, baked meshes, palettes; the scene's boxes and counts
+//   voxburg-bake bake SCENE.json...         caches, baked meshes, palettes; the scenes' boxes and counts
+//                                           (the models of one palette in all the files share a texture)
 //   voxburg-bake preview OUT.png SCENE.json every model of the scene on one contact sheet
 //   voxburg-bake fonts                      the glyph atlas of every font, next to it
 // --assets DIR names the asset folder the scene's paths are relative to (default: the game's).
@@ -23,10 +24,11 @@ int main(int argc, char** argv) {
     app.add_option("--assets", assets, "asset folder the scene's paths are relative to");
 
     std::string voxFile, sceneFile, pngFile;
+    std::vector<std::string> bakeFiles;
     CLI::App* inspect = app.add_subcommand("inspect", "print a .vox file's models, scene grid and palette");
     inspect->add_option("file", voxFile, "the .vox file")->required();
-    CLI::App* bakeCmd = app.add_subcommand("bake", "write the derived assets of every building of a scene");
-    bakeCmd->add_option("scene", sceneFile, "the scene file")->required();
+    CLI::App* bakeCmd = app.add_subcommand("bake", "write the derived assets of every building of scenes");
+    bakeCmd->add_option("scene", bakeFiles, "the scene and template files")->required();
     CLI::App* preview = app.add_subcommand("preview", "render every model of a scene to one PNG");
     preview->add_option("out", pngFile, "the PNG to write")->required();
     preview->add_option("scene", sceneFile, "the scene file")->required();
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (*fonts) return bake::BakeFonts(assets, std::cout, std::cerr);
-    if (*bakeCmd) return bake::BakeScene(sceneFile, options, std::cout, std::cerr);
+    if (*bakeCmd)
+        return bake::BakeScenes(std::vector<std::filesystem::path>(bakeFiles.begin(), bakeFiles.end()),
+                                options, std::cout, std::cerr);
     return bake::PreviewScene(pngFile, sceneFile, options, std::cerr);
 }

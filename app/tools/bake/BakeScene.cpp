@@ -153,13 +153,31 @@ std::optional<LoadedModel> ReadModel(const AssetStore& assets, const SceneModel&
 
 int BakeScene(const std::filesystem::path& sceneFile, const Options& options, std::ostream& out,
               std::ostream& err) {
+    return BakeScenes({sceneFile}, options, out, err);
+}
+
+int BakeScenes(const std::vector<std::filesystem::path>& sceneFiles, const Options& options,
+               std::ostream& out, std::ostream& err) {
     std::string error;
-    auto scene = ReadScene(sceneFile, &error);
-    if (!scene) {
-        err << "voxburg-bake: " << error << "\n";
-        return 1;
+    struct Scene {
+        std::filesystem::path file;
+        OrderedJson json;
+        std::vector<SceneBuilding> buildings;
+        std::optional<BakedNavigation> navigation;
+    };
+    std::vector<Scene> scenes;
+    scenes.reserve(sceneFiles.size());  // the buildings point into the JSON
+    std::vector<SceneBuilding> buildings;
+    for (const std::filesystem::path& file : sceneFiles) {
+        auto json = ReadScene(file, &error);
+        if (!json) {
+            err << "voxburg-bake: " << error << "\n";
+            return 1;
+        }
+        scenes.push_back({file, std::move(*json), {}, {}});
+        scenes.back().buildings = FindBuildings(scenes.back().json);
+        buildings.insert(buildings.end(), scenes.back().buildings.begin(), scenes.back().buildings.end());
     }
-    std::vector<SceneBuilding> buildings = FindBuildings(*scene);
     std::vector<std::string> errors;
     const std::vector<SceneModel> models = CollectModels(buildings, errors);
 
@@ -182,8 +200,23 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
         baked[i] = std::move(*b);
     }
     Progress(options, err, models.size(), models.size(), "");
-    auto navigation = BakeNavigation(*scene, sceneFile, options.assets, &error);
-    if (!navigation) errors.push_back(error);
+    // The models of one palette share one texture, and with it their batches when drawn.
+    std::vector<std::vector<BakedModel*>> sharing;
+    for (BakedModel& b : baked) {
+        if (b.glb.empty()) continue;  // not baked: reported above
+        auto group = std::find_if(sharing.begin(), sharing.end(),
+                                  [&](const auto& g) { return g.front()->palette == b.palette; });
+        if (group == sharing.end())
+            sharing.push_back({&b});
+        else
+            group->push_back(&b);
+    }
+    for (const auto& group : sharing)
+        if (!ShareTexture(group, &error)) errors.push_back(error);
+    for (Scene& scene : scenes) {
+        scene.navigation = BakeNavigation(scene.json, scene.file, options.assets, &error);
+        if (!scene.navigation) errors.push_back(error);
+    }
     if (!errors.empty()) {
         for (const std::string& e : errors) err << "voxburg-bake: " << e << "\n";
         err << "voxburg-bake: nothing written\n";
@@ -207,31 +240,34 @@ int BakeScene(const std::filesystem::path& sceneFile, const Options& options, st
             return 1;
         }
     }
-    for (SceneBuilding& b : buildings) {
-        const BakedModel& m = baked[byFile[b.fileName]];
-        OrderedJson& c = *b.component;
-        c["m_cacheMapSize"] = {m.size.x, m.size.y, m.size.z};
-        c["m_cacheMapOffset"] = {m.offset.x, m.offset.y, m.offset.z};
-        c["m_totalVoxels"] = m.totalVoxels;
-        // The palette material is derived from the model; a material the author chose is kept.
-        const std::string material = MaterialAsset(MeshHandler::PathConvert(b.fileName));
-        const auto authored = c.find("m_materialSolid");
-        if (authored == c.end() || !authored->is_string() || authored->get<std::string>().empty() ||
-            authored->get<std::string>() == material)
-            c["m_materialSolid"] = material;
-    }
-    if (navigation->component) {
-        if (!WriteIfChanged(options.assets / (navigation->asset + ".bytes"), navigation->bytes, &error)) {
+    for (Scene& scene : scenes) {
+        for (SceneBuilding& b : scene.buildings) {
+            const BakedModel& m = baked[byFile[b.fileName]];
+            OrderedJson& c = *b.component;
+            c["m_cacheMapSize"] = {m.size.x, m.size.y, m.size.z};
+            c["m_cacheMapOffset"] = {m.offset.x, m.offset.y, m.offset.z};
+            c["m_totalVoxels"] = m.totalVoxels;
+            // The palette material is derived from the model; a material the author chose is kept.
+            const std::string material = MaterialAsset(MeshHandler::PathConvert(b.fileName));
+            const auto authored = c.find("m_materialSolid");
+            if (authored == c.end() || !authored->is_string() || authored->get<std::string>().empty() ||
+                authored->get<std::string>() == material)
+                c["m_materialSolid"] = material;
+        }
+        if (scene.navigation->component) {
+            if (!WriteIfChanged(options.assets / (scene.navigation->asset + ".bytes"),
+                                scene.navigation->bytes, &error)) {
+                err << "voxburg-bake: " << error << "\n";
+                return 1;
+            }
+            (*scene.navigation->component)["m_bakedMesh"] = scene.navigation->asset;
+        }
+        std::string text;
+        Dump(scene.json, 0, text);
+        if (!WriteIfChanged(scene.file, Bytes(text + "\n"), &error)) {
             err << "voxburg-bake: " << error << "\n";
             return 1;
         }
-        (*navigation->component)["m_bakedMesh"] = navigation->asset;
-    }
-    std::string text;
-    Dump(*scene, 0, text);
-    if (!WriteIfChanged(sceneFile, Bytes(text + "\n"), &error)) {
-        err << "voxburg-bake: " << error << "\n";
-        return 1;
     }
     out << "baked " << models.size() << " models for " << buildings.size() << " buildings, " << bricks
         << " bricks\n";

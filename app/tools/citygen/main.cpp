@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
         // The derived assets of every scene and template file, as voxburg-bake writes them.
         vb::bake::Options options;
         options.assets = outDir;
-        for (const auto& [path, bytes] : out.Files()) {
-            if (path.rfind("scenes/", 0) != 0 && path.rfind("templates/", 0) != 0) continue;
-            if (vb::bake::BakeScene(std::filesystem::path(outDir) / path, options, std::cout, std::cerr) != 0)
-                return 1;
-        }
+        std::vector<std::filesystem::path> scenes;
+        for (const auto& [path, bytes] : out.Files())
+            if (path.rfind("scenes/", 0) == 0 || path.rfind("templates/", 0) == 0)
+                scenes.push_back(std::filesystem::path(outDir) / path);
+        if (vb::bake::BakeScenes(scenes, options, std::cout, std::cerr) != 0) return 1;
         if (vb::bake::BakeFonts(outDir, std::cout, std::cerr) != 0) return 1;
     }
     if (!mapFile.empty()) {

@@ -28,10 +28,12 @@ bool SamePlace(const Vec3& a, const Vec3& b) {
     return d.x < kSamePlace && d.y < kSamePlace && d.z < kSamePlace;
 }
 
-// The palette indices a mesh's texture coordinates look up.
+// The palette indices a mesh's faces of one colour look up (those in the palette row); faces of several
+// colours show pictures below it.
 std::set<int> ColoursOf(const Mesh& mesh) {
     std::set<int> out;
-    for (const Vec2& uv : mesh.UVs()) out.insert(static_cast<int>(std::lround(uv.x * 255.0f)) + 1);
+    for (const Vec2& uv : mesh.UVs())
+        if (uv.y == 0) out.insert(static_cast<int>(std::lround(uv.x * 255.0f)) + 1);
     return out;
 }
 
@@ -57,7 +59,12 @@ void CheckBakedMesh(Context& cx, const VoxLoader& l, const std::string& where,
                    fmt::format("the baked mesh '{}' is broken: {}", asset, why));
         return;
     }
-    const auto wanted = MeshHandler::CreateSolidMesh(model.grid, model.min, l.m_voxSize);
+    FacePictures pictures;
+    const auto wanted = MeshHandler::CreateSolidMesh(model.grid, model.min, l.m_voxSize, pictures);
+    std::vector<Vec2> uvs = wanted->UVs();
+    for (const FacePictures::Use& use : pictures.uses)
+        for (uint32_t k = 0; k < 4; ++k) uvs[use.firstVertex + k].y = 1;  // off the palette row, as baked
+    wanted->SetUVs(std::move(uvs));
     const std::string stale = fmt::format(
         "the baked mesh '{}' is not made from '{}' (stale or copied: run "
         "voxburg-bake)",
