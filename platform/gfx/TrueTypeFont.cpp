@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "font/FontAtlas.h"
@@ -93,20 +94,31 @@ private:
     const FontAtlas::Glyph* Glyph(char32_t cp) const { return m_glyphs.Find(cp); }
 
     // In font units. The labels are laid out every frame, and the font's tables are searched for a pair
-    // far more slowly than it is found here: a game shows a few hundred pairs at most.
+    // far more slowly than it is found here: pairs of the first code points (the digits and letters most
+    // labels are made of) in a table, the others in a map.
     int Kerning(char32_t cp, char32_t next) const {
-        const uint64_t pair = (static_cast<uint64_t>(cp) << 32) | next;
-        const auto [at, added] = m_kerning.try_emplace(pair, 0);
-        if (added)
-            at->second = stbtt_GetCodepointKernAdvance(&m_info, static_cast<int>(cp), static_cast<int>(next));
+        const auto lookUp = [&] {
+            return stbtt_GetCodepointKernAdvance(&m_info, static_cast<int>(cp), static_cast<int>(next));
+        };
+        if (cp < kTablePoints && next < kTablePoints) {
+            if (m_kerningTable.empty()) m_kerningTable.assign(kTablePoints * kTablePoints, kUnknown);
+            int& k = m_kerningTable[cp * kTablePoints + next];
+            if (k == kUnknown) k = lookUp();
+            return k;
+        }
+        const auto [at, added] = m_kerning.try_emplace((static_cast<uint64_t>(cp) << 32) | next, 0);
+        if (added) at->second = lookUp();
         return at->second;
     }
+    static constexpr char32_t kTablePoints = 128;
+    static constexpr int kUnknown = std::numeric_limits<int>::min();
 
     std::vector<uint8_t> m_bytes;  // stb_truetype reads the font from here for kerning
     stbtt_fontinfo m_info{};
     float m_scale = 0;  // font units to em
     Metrics m_metrics;
-    FontAtlas m_glyphs;  // the glyph table; its coverage lives on in the texture only
+    FontAtlas m_glyphs;                       // the glyph table; its coverage lives on in the texture only
+    mutable std::vector<int> m_kerningTable;  // kTablePoints by kTablePoints, once used
     mutable std::unordered_map<uint64_t, int> m_kerning;  // by the two code points
 };
 
