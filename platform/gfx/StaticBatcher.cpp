@@ -136,10 +136,10 @@ bool Within(const StaticBatch::PlacedFace& inner, const StaticBatch::PlacedFace&
 // triangles of no area; true when one of them covers it, so that it is to be left out itself.
 bool PlaceOnPlane(StaticBatch& b, const StaticBatch::Plane& plane, StaticBatch::PlacedFace face,
                   std::array<std::vector<uint32_t>, kFacings>& added) {
-    std::vector<StaticBatch::PlacedFace>& faces = b.planes[plane];
+    std::array<std::vector<StaticBatch::PlacedFace>, 2>& sides = b.planes[plane];
+    const size_t side = IndexOf(face.facing) % 2;
     bool covered = false;
-    for (StaticBatch::PlacedFace& other : faces) {
-        if (other.facing == face.facing) continue;
+    for (StaticBatch::PlacedFace& other : sides[1 - side]) {
         covered = covered || Within(face, other);
         if (other.offset == StaticBatch::kLeftOut || !Within(other, face)) continue;
         const size_t f = IndexOf(other.facing);
@@ -154,7 +154,7 @@ bool PlaceOnPlane(StaticBatch& b, const StaticBatch::Plane& plane, StaticBatch::
         face.offset = StaticBatch::kLeftOut;
         ++b.hiddenFaces;
     }
-    faces.push_back(face);
+    sides[side].push_back(face);
     return covered;
 }
 
@@ -208,24 +208,27 @@ void AppendMember(StaticBatch& b, StaticBatch::Member m, std::array<std::vector<
 }
 
 // Lays the index lists out again with the new triangles at the end of each; all indices go up again,
-// the vertices only from where they grew.
+// the vertices only from where they grew. In place, from the last list to the first: each list only moves
+// towards the end, onto room the lists after it have already left.
 void Merge(StaticBatch& b, const std::array<std::vector<uint32_t>, kFacings>& added) {
-    std::vector<uint32_t> indices;
-    indices.reserve(b.indices.size() + [&] {
-        size_t n = 0;
-        for (const auto& list : added) n += list.size();
-        return n;
-    }());
     std::array<size_t, kFacings> start{};
+    size_t total = 0;
     for (Facing facing : kBufferOrder) {
         const size_t f = IndexOf(facing);
-        start[f] = indices.size();
+        start[f] = total;
+        total += b.facingCount[f] + added[f].size();
+    }
+    // Doubling, as for the vertices: a building's parts join one by one.
+    if (total > b.indices.capacity()) b.indices.reserve(std::max(total, b.indices.capacity() * 2));
+    b.indices.resize(total);
+    for (auto facing = kBufferOrder.rbegin(); facing != kBufferOrder.rend(); ++facing) {
+        const size_t f = IndexOf(*facing);
         const auto old = b.indices.begin() + static_cast<std::ptrdiff_t>(b.facingStart[f]);
-        indices.insert(indices.end(), old, old + static_cast<std::ptrdiff_t>(b.facingCount[f]));
-        indices.insert(indices.end(), added[f].begin(), added[f].end());
+        const auto moved = b.indices.begin() + static_cast<std::ptrdiff_t>(start[f] + b.facingCount[f]);
+        std::copy_backward(old, old + static_cast<std::ptrdiff_t>(b.facingCount[f]), moved);
+        std::copy(added[f].begin(), added[f].end(), moved);
         b.facingCount[f] += added[f].size();
     }
-    b.indices = std::move(indices);
     b.facingStart = start;
     b.uploadedIndices = 0;
 }
@@ -260,29 +263,35 @@ size_t StaticBatch::VisibleRanges(const View& view, const Mat4& model, bool cull
         return !underFloor && view.frustum->Intersects(world);
     };
     if (!seen(TransformBounds(localBounds, model))) return members.size();
-    std::vector<Bounds> world(members.size());
-    std::vector<char> inView(members.size());
+    // Which side of a plane the eye is on does not change under a transform that keeps handedness.
+    cullBackFaces = cullBackFaces && glm::determinant(glm::mat3(model)) > 0;
+    const Vec3 eyeHere = Vec3(glm::inverse(model) * Vec4(view.eye, 1.0f));
+    std::vector<Bounds>& world = m_worldBounds;
+    std::vector<char>& inView = m_inView;
+    std::vector<float>& margin = m_backMargin;
+    world.resize(members.size());
+    inView.resize(members.size());
+    margin.resize(members.size());
     size_t culled = 0;
     for (size_t i = 0; i < members.size(); ++i) {
         world[i] = TransformBounds(members[i].bounds, model);
         inView[i] = seen(world[i]);
         culled += !inView[i];
+        if (!inView[i] || !cullBackFaces) continue;
+        // A face a hair off its axis could turn towards an eye far away: the margin grows with the
+        // distance.
+        const Bounds& b = members[i].bounds;
+        const float reach = glm::distance(eyeHere, b.center) + glm::length(b.extents);
+        margin[i] = kBehindMargin + 2 * kAxisTolerance * reach;
     }
-    // Which side of a plane the eye is on does not change under a transform that keeps handedness.
-    cullBackFaces = cullBackFaces && glm::determinant(glm::mat3(model)) > 0;
-    const Vec3 eyeHere = Vec3(glm::inverse(model) * Vec4(view.eye, 1.0f));
     for (Facing facing : kBufferOrder) {
         const size_t f = IndexOf(facing);
         for (size_t i = 0; i < members.size(); ++i) {
             const Member& m = members[i];
             if (!inView[i] || m.count[f] == 0) continue;
-            if (cullBackFaces && facing != Facing::Other) {
-                // A face a hair off its axis could turn towards an eye far away: the margin grows with
-                // the distance.
-                const float reach = glm::distance(eyeHere, m.bounds.center) + glm::length(m.bounds.extents);
-                const float margin = kBehindMargin + 2 * kAxisTolerance * reach;
-                if (SignOf(facing) * eyeHere[AxisOf(facing)] < m.lowest[f] - margin) continue;
-            }
+            if (cullBackFaces && facing != Facing::Other &&
+                SignOf(facing) * eyeHere[AxisOf(facing)] < m.lowest[f] - margin[i])
+                continue;
             const size_t first = facingStart[f] + m.first[f];
             if (!out.empty() && first - (out.back().firstIndex + out.back().indexCount) <= kJoinGapIndices) {
                 out.back().indexCount = first + m.count[f] - out.back().firstIndex;
@@ -296,37 +305,55 @@ size_t StaticBatch::VisibleRanges(const View& view, const Mat4& model, bool cull
 }
 
 void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vector<MeshRenderer*>& singles) {
-    ++m_frame;
     singles.clear();
-    std::map<Key, std::vector<Candidate>> candidates;
-    for (MeshRenderer* r : renderers) {
+    for (auto& [key, members] : m_candidates) members.clear();
+    if (!std::equal(renderers.begin(), renderers.end(), m_order.begin(), m_order.end())) Reorder(renderers);
+    // Neighbours in the list are mostly parts of one thing, with one key: its list is kept at hand.
+    const Key* lastKey = nullptr;
+    std::vector<Candidate>* lastList = nullptr;
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        MeshRenderer* r = renderers[i];
         SceneObject& o = r->Object();
-        MeshFilter* filter = o.GetComponent<MeshFilter>();
-        if (!filter) continue;
-        const std::shared_ptr<Mesh>& mesh = filter->GetMesh();
-        if (mesh->Indices().empty()) continue;
+        Track& t = m_tracks[i];
+        if (!t.filterKnown || t.treeStamp != o.TreeStamp()) {
+            t.filter = o.GetComponent<MeshFilter>();
+            t.treeStamp = o.TreeStamp();
+            t.filterKnown = true;
+        }
+        const Mesh* mesh = t.filter ? t.filter->GetMesh().get() : nullptr;
+        if (!mesh || mesh->Indices().empty()) {
+            t.settling = {};  // once it has triangles, it settles from the start
+            continue;
+        }
 
+        Settling& s = t.settling;
         Pose pose;
-        pose.root = BatchRoot(o);
-        pose.mesh = mesh.get();
+        pose.mesh = mesh;
         pose.meshVersion = mesh->Version();
         pose.material = r->MaterialFor(0).get();
         pose.materialCount = r->SharedMaterials().size();
-        const Mat4 parentToRoot = ParentToRoot(o, pose.root);
-        pose.toRoot = parentToRoot * LocalMatrix(o);
-
-        Track& t = m_tracks[r];
-        if (t.seenFrame == 0 || !(t.pose == pose)) {
-            if (t.batched) t.dynamic = true;
-            t.pose = pose;
-            t.stableFrames = 0;
-        } else if (t.stableFrames < kSettleFrames) {
-            ++t.stableFrames;
+        if (s.known && t.poseStamp == o.PoseStamp()) {
+            pose.root = s.pose.root;
+            pose.toRoot = s.pose.toRoot;
+        } else {
+            pose.root = BatchRoot(o);
+            const Mat4 parentToRoot = ParentToRoot(o, pose.root);
+            pose.toRoot = parentToRoot * LocalMatrix(o);
+            t.poseStamp = o.PoseStamp();
+            t.parentSpot = Vec3(parentToRoot[3]);
         }
-        t.seenFrame = m_frame;
-        t.batched = false;
 
-        bool eligible = !t.dynamic && t.stableFrames >= kSettleFrames && pose.root &&
+        if (!s.known || !(s.pose == pose)) {
+            if (s.batched) s.dynamic = true;
+            s.pose = pose;
+            s.known = true;
+            s.stableFrames = 0;
+        } else if (s.stableFrames < kSettleFrames) {
+            ++s.stableFrames;
+        }
+        s.batched = false;
+
+        bool eligible = !s.dynamic && s.stableFrames >= kSettleFrames && pose.root &&
                         mesh->VertexCount() <= kMaxMemberVertices &&
                         pose.material->GetColor().a >= kOpaqueAlphaLimit;  // faded ones are blended
         for (int k = 1; eligible && k < mesh->SubMeshCount(); ++k)
@@ -337,14 +364,18 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vec
         }
         // The cell where the parent stands in the root's space (the root's own origin for its children):
         // siblings, such as the parts of one building, are never split by a cell's edge.
-        const Vec3 spot(parentToRoot[3]);
-        const Key key{pose.root, pose.material, OnGround(o), CellOf(spot.x), CellOf(spot.z)};
-        candidates[key].push_back({r, mesh.get(), pose.meshVersion, pose.toRoot});
+        const Key key{pose.root, pose.material, OnGround(o), CellOf(t.parentSpot.x), CellOf(t.parentSpot.z)};
+        if (!lastKey || !(*lastKey == key)) {
+            const auto entry = m_candidates.try_emplace(key).first;
+            lastKey = &entry->first;
+            lastList = &entry->second;
+        }
+        lastList->push_back({r, &t, mesh, pose.meshVersion, pose.toRoot});
     }
 
     m_list.clear();
     m_merged = 0;
-    for (auto& [key, members] : candidates) {
+    for (auto& [key, members] : m_candidates) {
         if (!WorthABatch(members)) {
             for (const Candidate& c : members) singles.push_back(c.renderer);
             continue;
@@ -355,15 +386,26 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, std::vec
         batch->material = members.front().renderer->MaterialFor(0);
         batch->background = key.background;
         Refresh(*batch, members);
-        for (const Candidate& c : members) m_tracks[c.renderer].batched = true;
+        for (const Candidate& c : members) c.track->settling.batched = true;
         m_merged += members.size();
         m_list.push_back(batch.get());
     }
     std::erase_if(m_batches, [&](const auto& entry) {
-        const auto found = candidates.find(entry.first);
-        return found == candidates.end() || !WorthABatch(found->second);
+        const auto found = m_candidates.find(entry.first);
+        return found == m_candidates.end() || !WorthABatch(found->second);
     });
-    std::erase_if(m_tracks, [this](const auto& entry) { return entry.second.seenFrame != m_frame; });
+    std::erase_if(m_candidates, [](const auto& entry) { return entry.second.empty(); });
+}
+
+void StaticBatcher::Reorder(const std::vector<MeshRenderer*>& renderers) {
+    std::unordered_map<const MeshRenderer*, size_t> was;
+    for (size_t i = 0; i < m_order.size(); ++i) was.emplace(m_order[i], i);
+    std::vector<Track> tracks(renderers.size());
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (const auto found = was.find(renderers[i]); found != was.end())
+            tracks[i] = m_tracks[found->second];
+    m_tracks = std::move(tracks);
+    m_order.assign(renderers.begin(), renderers.end());
 }
 
 bool StaticBatcher::WorthABatch(const std::vector<Candidate>& members) {
@@ -418,8 +460,10 @@ void StaticBatcher::Refresh(StaticBatch& batch, const std::vector<Candidate>& wa
 
 void StaticBatcher::Clear() {
     m_batches.clear();
+    m_candidates.clear();
     m_list.clear();
     m_tracks.clear();
+    m_order.clear();
 }
 
 void StaticBatcher::Abandon() {

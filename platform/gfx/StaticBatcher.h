@@ -39,6 +39,7 @@
 namespace vb {
 
 class Frustum;
+class MeshFilter;
 class MeshRenderer;
 class SceneObject;
 
@@ -106,7 +107,9 @@ struct StaticBatch {
     struct PlaneHash {
         size_t operator()(const Plane& plane) const;
     };
-    std::unordered_map<Plane, std::vector<PlacedFace>, PlaneHash> planes;
+    // Per plane, its faces by the way they look along its axis (positive first): a new face meets only
+    // those that look the other way.
+    std::unordered_map<Plane, std::array<std::vector<PlacedFace>, 2>, PlaneHash> planes;
 
     // Where a batch is seen from.
     struct View {
@@ -126,6 +129,13 @@ struct StaticBatch {
     // eye. Adjacent ranges are joined. Returns how many members were left out.
     size_t VisibleRanges(const View& view, const Mat4& model, bool cullBackFaces,
                          std::vector<Range>& out) const;
+
+private:
+    // The members' world boxes, whether each is in view and how far behind its faces the eye must be to
+    // leave them out, as of the last VisibleRanges: kept so that drawing a batch allocates nothing.
+    mutable std::vector<Bounds> m_worldBounds;
+    mutable std::vector<char> m_inView;
+    mutable std::vector<float> m_backMargin;
 };
 
 class StaticBatcher {
@@ -159,12 +169,25 @@ private:
         Mat4 toRoot{1.0f};
         bool operator==(const Pose&) const = default;
     };
-    struct Track {
+    // How a renderer has stood over the frames its mesh had triangles.
+    struct Settling {
         Pose pose;
+        bool known = false;  // whether `pose` holds one yet
         int stableFrames = 0;
         bool dynamic = false;
         bool batched = false;
-        uint64_t seenFrame = 0;
+    };
+    struct Track {
+        // The object's mesh filter as of its tree stamp, which rises when a component comes or goes.
+        bool filterKnown = false;
+        MeshFilter* filter = nullptr;
+        uint64_t treeStamp = 0;
+        // The object's pose stamp when the pose's root and toRoot were worked out, and where its parent
+        // then stood in the root's space: while the stamp stays, neither can have changed (most renderers
+        // stand still, and walking their parents every frame would cost more than the rest of the sort).
+        uint64_t poseStamp = 0;
+        Vec3 parentSpot{0};
+        Settling settling;
     };
     struct Key {
         const SceneObject* root = nullptr;
@@ -176,16 +199,24 @@ private:
     };
     struct Candidate {
         MeshRenderer* renderer = nullptr;
+        Track* track = nullptr;
         const Mesh* mesh = nullptr;
         uint64_t meshVersion = 0;
         Mat4 toRoot{1.0f};
     };
 
     static bool WorthABatch(const std::vector<Candidate>& members);
+    // Lines the tracks up with this frame's list of renderers, dropping those no longer in it.
+    void Reorder(const std::vector<MeshRenderer*>& renderers);
     void Refresh(StaticBatch& batch, const std::vector<Candidate>& members);
 
-    uint64_t m_frame = 0;
-    std::unordered_map<const MeshRenderer*, Track> m_tracks;
+    // The renderers as last listed and their tracks, in that order: the list seldom changes, so a frame
+    // finds each renderer's track at its own place in it.
+    std::vector<const MeshRenderer*> m_order;
+    std::vector<Track> m_tracks;
+    // This frame's candidates per batch key; kept from frame to frame (emptied, not dropped) so that a
+    // city standing still sorts its renderers without allocating.
+    std::map<Key, std::vector<Candidate>> m_candidates;
     std::map<Key, std::unique_ptr<StaticBatch>> m_batches;
     std::vector<StaticBatch*> m_list;
     size_t m_merged = 0;

@@ -3,7 +3,10 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <unordered_map>
 
 #include "font/FontAtlas.h"
 #include "gfx/Font.h"
@@ -70,10 +73,7 @@ protected:
         const FontAtlas::Glyph* g = Glyph(cp);
         if (!g) return cp == U'?' ? kMissingAdvance : Advance(U'?', next);
         float a = g->xadvance / FontAtlas::kBakeEm;
-        if (next)
-            a += static_cast<float>(
-                     stbtt_GetCodepointKernAdvance(&m_info, static_cast<int>(cp), static_cast<int>(next))) *
-                 m_scale;
+        if (next) a += static_cast<float>(Kerning(cp, next)) * m_scale;
         return a;
     }
 
@@ -93,11 +93,33 @@ protected:
 private:
     const FontAtlas::Glyph* Glyph(char32_t cp) const { return m_glyphs.Find(cp); }
 
+    // In font units. The labels are laid out every frame, and the font's tables are searched for a pair
+    // far more slowly than it is found here: pairs of the first code points (the digits and letters most
+    // labels are made of) in a table, the others in a map.
+    int Kerning(char32_t cp, char32_t next) const {
+        const auto lookUp = [&] {
+            return stbtt_GetCodepointKernAdvance(&m_info, static_cast<int>(cp), static_cast<int>(next));
+        };
+        if (cp < kTablePoints && next < kTablePoints) {
+            if (m_kerningTable.empty()) m_kerningTable.assign(kTablePoints * kTablePoints, kUnknown);
+            int& k = m_kerningTable[cp * kTablePoints + next];
+            if (k == kUnknown) k = lookUp();
+            return k;
+        }
+        const auto [at, added] = m_kerning.try_emplace((static_cast<uint64_t>(cp) << 32) | next, 0);
+        if (added) at->second = lookUp();
+        return at->second;
+    }
+    static constexpr char32_t kTablePoints = 128;
+    static constexpr int kUnknown = std::numeric_limits<int>::min();
+
     std::vector<uint8_t> m_bytes;  // stb_truetype reads the font from here for kerning
     stbtt_fontinfo m_info{};
     float m_scale = 0;  // font units to em
     Metrics m_metrics;
-    FontAtlas m_glyphs;  // the glyph table; its coverage lives on in the texture only
+    FontAtlas m_glyphs;                       // the glyph table; its coverage lives on in the texture only
+    mutable std::vector<int> m_kerningTable;  // kTablePoints by kTablePoints, once used
+    mutable std::unordered_map<uint64_t, int> m_kerning;  // by the two code points
 };
 
 }  // namespace

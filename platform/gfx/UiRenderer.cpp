@@ -1,6 +1,7 @@
 #include "gfx/UiRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/Font.h"
 #include "gfx/GpuVertex.h"
@@ -20,6 +21,11 @@ namespace {
 
 constexpr float kMinRectSide = 1e-4f;   // local units: a label this thin has no room for text
 constexpr float kOutlineWidth = 0.05f;  // of the font size: a rim that reads without thickening the text
+
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
 
 // The affine map from the unit square of a widget's rectangle to the screen (corners as the draw list
 // gives them: bottom-left, top-left, top-right, bottom-right).
@@ -176,11 +182,15 @@ void UiRenderer::Draw(const Program& program, Vec2 screenSize, TextureCache& tex
                               reinterpret_cast<const void*>(offsetof(Vertex, color)));
     }
     glBindVertexArray(m_vao.Get());
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo.Get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
-                 m_vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint32_t)),
-                 m_indices.data(), GL_STREAM_DRAW);
+    if (!SameBytes(m_vertices, m_bufferedVertices) || !SameBytes(m_indices, m_bufferedIndices)) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbo.Get());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                     m_vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_indices.size() * sizeof(uint32_t)),
+                     m_indices.data(), GL_STREAM_DRAW);
+        m_bufferedVertices = m_vertices;
+        m_bufferedIndices = m_indices;
+    }
 
     glUseProgram(program.gl.Get());
     glUniform2f(program.u.screenSize, screenSize.x, screenSize.y);
@@ -199,6 +209,8 @@ void UiRenderer::Abandon() {
     m_vao.Abandon();
     m_vbo.Abandon();
     m_ibo.Abandon();
+    m_bufferedVertices.clear();
+    m_bufferedIndices.clear();
 }
 
 }  // namespace vb

@@ -58,6 +58,9 @@ private:
     GlVertexArray m_vao;
     GlBuffer m_vbo;
     GlBuffer m_ibo;
+    // What the buffers hold: the interface mostly stands still, and then is not sent again.
+    std::vector<Vertex> m_bufferedVertices;
+    std::vector<uint32_t> m_bufferedIndices;
 };
 
 }  // namespace vb

@@ -194,6 +194,32 @@ TEST_F(BatchTest, PiecesUnderTheParentsOfOneRootMergeAndAParentThatMovesTakesIts
     EXPECT_LT(DifferingBytes(merged, DrawUnmerged(streets)), 50);
 }
 
+TEST_F(BatchTest, APartUnderAnotherRootLeavesAndOneEmptiedForAWhileJoinsAgainOnceSettled) {
+    for (int i = 0; i < 10; ++i) AddPart(i);
+    SceneObject& yard = world.CreateObject("yard");  // a second root, standing where the first one does
+    Settle();
+    // Moved under the other root with the same local pose: it no longer belongs to the first root's batch.
+    parts->Child(3)->SetParent(&yard, /*keepWorldPose=*/false);
+    Settle();
+    ASSERT_EQ(renderer.Batcher().Batches().size(), 1u);
+    EXPECT_EQ(renderer.Batcher().Batches()[0]->members.size(), 9u);
+    EXPECT_EQ(renderer.LastStats().meshesDrawn, 1);
+
+    // A part whose bricks are taken away and laid again did not move: drawn on its own until it has
+    // stood still as long as a new one, then it is merged again.
+    const std::shared_ptr<Mesh> mesh = parts->Child(4)->GetComponent<MeshFilter>()->GetMesh();
+    const std::vector<uint32_t> triangles = mesh->Indices();
+    ASSERT_TRUE(mesh->SetTriangles({}));
+    Step();
+    EXPECT_EQ(renderer.LastStats().mergedRenderers, 8);
+    ASSERT_TRUE(mesh->SetTriangles(triangles));
+    Step();
+    EXPECT_EQ(renderer.LastStats().mergedRenderers, 8);
+    Settle();
+    EXPECT_EQ(renderer.LastStats().mergedRenderers, 9);
+    EXPECT_EQ(renderer.Batcher().Batches()[0]->members.size(), 9u);
+}
+
 TEST_F(BatchTest, FarApartMeshesAreBatchedByCellAndWhatIsOutOfViewIsLeftOut) {
     SceneObject& ground = world.CreateObject("ground");
     const auto tile = [&](float x) -> SceneObject& {

@@ -1,5 +1,6 @@
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "GfxFixture.h"
@@ -9,6 +10,7 @@
 #include "render/Camera.h"
 #include "render/SpriteRenderer.h"
 #include "scene/SceneObject.h"
+#include "ui/Text.h"
 
 namespace vb {
 namespace {
@@ -70,6 +72,24 @@ TEST_F(RenderTest, SpriteRenderersAreDrawnInTheWorldTinted) {
     EXPECT_GT(p.b, 0.8f);
     EXPECT_LT(p.r, 0.2f);
     EXPECT_TRUE(CheckFrame(frame, scene).All());
+}
+
+TEST_F(RenderTest, ALabelIsDrawnAsItReadsNowWhetherItChangedOrStoodStill) {
+    GfxScene scene = BuildGfxScene(world, size);
+    Text* text = scene.label->GetComponent<Text>();
+    const Texture first = Draw();
+    const auto differing = [](const Texture& a, const Texture& b) {
+        return std::count_if(a.Pixels().begin(), a.Pixels().end(),
+                             [&, i = size_t{0}](uint8_t p) mutable { return p != b.Pixels()[i++]; });
+    };
+    EXPECT_EQ(differing(first, Draw()), 0);
+    // As many letters as before, so as many vertices: only what they are tells the frames apart.
+    text->SetText("Building 7");
+    const Texture changed = Draw();
+    EXPECT_GT(differing(first, changed), 0);
+    EXPECT_TRUE(CheckFrame(changed, scene).textVisible);
+    text->SetText(scene.labelText);
+    EXPECT_EQ(differing(first, Draw()), 0);
 }
 
 TEST_F(RenderTest, ScreenshotsAreWrittenTopRowFirst) {
