@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <tuple>
 
 #include "app/tools/bake/Bake.h"
 #include "gltf/GlbMesh.h"
@@ -49,6 +50,10 @@ struct Canvas {
     }
 };
 
+void PaletteRow(Canvas& c, const VoxPalette& palette) {
+    for (int x = 0; x < c.width; ++x) c.Set(x, 0, palette.rgba[static_cast<size_t>(x / kPaletteRepeat)]);
+}
+
 // Where each distinct picture's first cell goes, shelf by shelf under the palette row (tallest first, so
 // that the shelves waste little); the height the texture then needs.
 int Place(const std::vector<const FacePictures::Picture*>& pictures, std::vector<Texel>& at) {
@@ -79,7 +84,7 @@ int Place(const std::vector<const FacePictures::Picture*>& pictures, std::vector
 std::vector<uint8_t> PalettePng(const VoxPalette& palette) {
     Canvas c;
     c.texels.resize(static_cast<size_t>(c.width));
-    for (int x = 0; x < c.width; ++x) c.Set(x, 0, palette.rgba[static_cast<size_t>(x / kPaletteRepeat)]);
+    PaletteRow(c, palette);
     return c.Png();
 }
 
@@ -87,16 +92,12 @@ bool ShareTexture(const std::vector<BakedModel*>& models, std::string* error) {
     if (models.empty()) return true;
     const VoxPalette& palette = models.front()->palette;
     // The distinct pictures, in the order first seen.
-    std::map<std::pair<Texel, std::vector<uint8_t>>, size_t, decltype([](const auto& a, const auto& b) {
-                 return std::tie(a.first.x, a.first.y, a.second) < std::tie(b.first.x, b.first.y, b.second);
-             })>
-        index;
+    std::map<std::tuple<int, int, std::vector<uint8_t>>, size_t> index;
     std::vector<const FacePictures::Picture*> distinct;
     std::vector<std::vector<size_t>> slotOf(models.size());
     for (size_t m = 0; m < models.size(); ++m)
         for (const FacePictures::Picture& p : models[m]->pictures.pictures) {
-            const auto [it, fresh] =
-                index.emplace(std::pair{Texel(p.width, p.height), p.colours}, distinct.size());
+            const auto [it, fresh] = index.emplace(std::tuple{p.width, p.height, p.colours}, distinct.size());
             if (fresh) distinct.push_back(&p);
             slotOf[m].push_back(it->second);
         }
@@ -112,7 +113,7 @@ bool ShareTexture(const std::vector<BakedModel*>& models, std::string* error) {
         return false;
     }
     c.texels.assign(static_cast<size_t>(c.width) * static_cast<size_t>(c.height), 0);
-    for (int x = 0; x < c.width; ++x) c.Set(x, 0, palette.rgba[static_cast<size_t>(x / kPaletteRepeat)]);
+    PaletteRow(c, palette);
     for (size_t i = 0; i < distinct.size(); ++i) {
         const FacePictures::Picture& p = *distinct[i];
         for (int y = -kBorder; y < p.height + kBorder; ++y)
