@@ -58,8 +58,10 @@ void Renderer::DrawScene(Camera& camera) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     // Front to back within a program and texture, the ground last: hidden fragments fail the depth test
-    // before they are shaded, which is most of a software renderer's time.
-    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // before they are shaded, which is most of a software renderer's time. Equals keep the order they were
+    // gathered in: of two things at one spot (two walkers side by side in a file) the first drawn shows,
+    // and which that is must not depend on what else was left out.
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.background != b.background) return b.background;
         if (a.program != b.program) return a.program < b.program;
         if (a.texture != b.texture) return a.texture < b.texture;
@@ -90,8 +92,8 @@ void Renderer::GatherMeshes(const Frustum& frustum, const Vec3& eye, std::vector
     m_batcher.Update(renderers, m_singles);
     m_stats.mergedRenderers = static_cast<int>(m_batcher.MergedRenderers());
 
-    // Members out of view and faces turned away are left out before they cost the vertex stage, and so
-    // is what lies wholly under the plain ground when it is drawn and the eye is above it.
+    // Members and meshes out of view and faces turned away are left out before they cost the vertex
+    // stage, and so is what lies wholly under the plain ground when it is drawn and the eye is above it.
     StaticBatch::View view;
     view.frustum = &frustum;
     view.eye = eye;
@@ -127,7 +129,7 @@ void Renderer::GatherMeshes(const Frustum& frustum, const Vec3& eye, std::vector
         const std::shared_ptr<Mesh>& mesh = r->Object().GetComponent<MeshFilter>()->GetMesh();
         const Mat4 model = r->Object().LocalToWorld();
         const Bounds world = TransformBounds(mesh->GetBounds(), model);
-        if (!frustum.Intersects(world)) {
+        if (!view.Sees(world)) {
             ++m_stats.meshesCulled;
             continue;
         }

@@ -252,16 +252,17 @@ void StaticBatch::Upload() {
     uploadedIndices = indices.size();
 }
 
+bool StaticBatch::View::Sees(const Bounds& world) const {
+    // A line of sight from above to a point under the floor crosses it between the two.
+    const Vec3 offset = glm::abs(world.center - eye) + world.extents;
+    const bool underFloor = world.Max().y < floorY && offset.x <= floorReach && offset.z <= floorReach;
+    return !underFloor && frustum->Intersects(world);
+}
+
 size_t StaticBatch::VisibleRanges(const View& view, const Mat4& model, bool cullBackFaces,
                                   std::vector<Range>& out) const {
     out.clear();
-    const auto seen = [&](const Bounds& world) {
-        // A line of sight from above to a point under the floor crosses it between the two.
-        const Vec3 offset = glm::abs(world.center - view.eye) + world.extents;
-        const bool underFloor =
-            world.Max().y < view.floorY && offset.x <= view.floorReach && offset.z <= view.floorReach;
-        return !underFloor && view.frustum->Intersects(world);
-    };
+    const auto seen = [&](const Bounds& world) { return view.Sees(world); };
     if (!seen(TransformBounds(localBounds, model))) return members.size();
     // Which side of a plane the eye is on does not change under a transform that keeps handedness.
     cullBackFaces = cullBackFaces && glm::determinant(glm::mat3(model)) > 0;

@@ -120,6 +120,9 @@ struct StaticBatch {
         // x and z.
         float floorY = -std::numeric_limits<float>::infinity();
         float floorReach = 0;
+
+        // Whether a box in world space can be seen: in the frustum and not wholly under the floor.
+        bool Sees(const Bounds& world) const;
     };
 
     // Brings the GPU copy up to date.

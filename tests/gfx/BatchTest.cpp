@@ -270,10 +270,11 @@ TEST_F(BatchTest, FacesTurnedAwayAndWhatLiesUnderThePlainGroundAreLeftOut) {
     EXPECT_EQ(merged.meshesCulled, 1);
     const Texture unmergedPicture = DrawUnmerged(*parts);
     const RenderStats unmerged = renderer.LastStats();
-    EXPECT_EQ(unmerged.meshesCulled, 0);
+    EXPECT_EQ(unmerged.meshesCulled, 1);  // drawn on its own, the slab is left out as well
     EXPECT_LT(DifferingBytes(mergedPicture, unmergedPicture), 50);
-    // The backs of the parts are not sent (bits of what is left out may be, between what is drawn).
-    EXPECT_LE(merged.triangles, unmerged.triangles - 2 * count);
+    // The backs of the parts are not sent, but for those between two ranges drawn as one.
+    EXPECT_LE(merged.triangles,
+              unmerged.triangles - 2 * count + static_cast<int64_t>(StaticBatch::kJoinGapIndices / 3));
 
     // Drawn from both sides, a material keeps all its faces.
     material->SetFloat(kCullProperty, 0);
@@ -286,7 +287,8 @@ TEST_F(BatchTest, FacesTurnedAwayAndWhatLiesUnderThePlainGroundAreLeftOut) {
     AddBlock(&lawn, {-50, -0.5f, 10}, {50, 0, 60});
     Step();
     EXPECT_EQ(renderer.LastStats().meshesCulled, 0);
-    EXPECT_EQ(renderer.LastStats().triangles, unmerged.triangles + 10 - 2);  // the lawn, no plain ground
+    // The lawn and the slab, and no plain ground.
+    EXPECT_EQ(renderer.LastStats().triangles, unmerged.triangles + 2 * 10 - 2);
 }
 
 TEST_F(BatchTest, FacesBetweenTouchingPartsAreLeftOutAndThePictureStays) {
