@@ -150,6 +150,7 @@ void BM_BakeModel(benchmark::State& state, std::vector<std::vector<uint8_t>> mod
             auto loaded = bake::LoadModel(m, nullptr);
             if (!loaded) continue;
             auto baked = bake::BakeModel(*loaded, 0.5f, "bench", nullptr);
+            if (baked) bake::ShareTexture({&*baked}, nullptr);
             benchmark::DoNotOptimize(baked);
             bytes += static_cast<int64_t>(m.size());
             bricks += loaded->bricks;

@@ -277,8 +277,9 @@ TEST(BakeSamples, EveryCacheAndMeshReadsBackAsTheModel) {
         std::string why;
         const auto model = bake::LoadModel(ReadBytes(e.path()), &why);
         ASSERT_TRUE(model) << why;
-        const auto baked = bake::BakeModel(*model, 0.5f, "sample", &why);
+        auto baked = bake::BakeModel(*model, 0.5f, "sample", &why);
         ASSERT_TRUE(baked) << why;
+        ASSERT_TRUE(bake::ShareTexture({&*baked}, &why)) << why;
         BrickGrid decoded;
         ASSERT_TRUE(decoded.Reset(baked->size + Vec3Int{1}));
         VoxCacheDecoder decoder(baked->cache, decoded, baked->size);

@@ -50,7 +50,6 @@ std::optional<BakedModel> BakeModel(const LoadedModel& model, float voxSize, con
     b.palette = model.file.palette;
     b.mesh = MeshHandler::CreateSolidMesh(model.grid, model.min, voxSize, b.pictures);
     b.meshVertices = b.mesh->VertexCount();
-    if (!ShareTexture({&b}, error)) return std::nullopt;
     return b;
 }
 

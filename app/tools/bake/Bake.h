@@ -39,8 +39,8 @@ struct BakedModel {
     Vec3Int offset{0};  // its min corner, in model cells
     int totalVoxels = 0;
     std::vector<uint8_t> cache;
-    std::vector<uint8_t> glb;
-    std::vector<uint8_t> palettePng;  // the texture its material shows
+    std::vector<uint8_t> glb;         // written by ShareTexture
+    std::vector<uint8_t> palettePng;  // the texture its material shows, from ShareTexture
     size_t meshVertices = 0;
     // What ShareTexture needs: the finished form with its pictures' texture coordinates still in cells.
     std::string name;
@@ -61,7 +61,8 @@ struct LoadedModel {
 // Nothing, with the reason naming the chunk and byte offset, for a file the game cannot use (an empty
 // model included: a building needs bricks).
 std::optional<LoadedModel> LoadModel(std::span<const uint8_t> bytes, std::string* error);
-// A model baked on its own: its texture holds only its own pictures.
+// A model's cache and finished form; its texture and .glb come from ShareTexture (alone, or with the other
+// models of its palette).
 std::optional<BakedModel> BakeModel(const LoadedModel& model, float voxSize, const std::string& name,
                                     std::string* error);
 // Gives `models`, which share one palette, one texture with all their pictures (a picture two of them

@@ -203,7 +203,7 @@ int BakeScenes(const std::vector<std::filesystem::path>& sceneFiles, const Optio
     // The models of one palette share one texture, and with it their batches when drawn.
     std::vector<std::vector<BakedModel*>> sharing;
     for (BakedModel& b : baked) {
-        if (b.glb.empty()) continue;  // not baked: reported above
+        if (!b.mesh) continue;  // not baked: reported above
         auto group = std::find_if(sharing.begin(), sharing.end(),
                                   [&](const auto& g) { return g.front()->palette == b.palette; });
         if (group == sharing.end())
